@@ -1,0 +1,23 @@
+import QtQuick
+import Tavu.Widgets
+
+// The root view. The screens of the app replace this placeholder as they are built.
+Rectangle {
+    id: root
+    color: "#F5F6FA"
+
+    TitleBarSpacer {
+        id: titleBar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 40
+        buttons: true
+    }
+
+    Text {
+        anchors.centerIn: parent
+        text: "Tavu"
+        textFormat: Text.PlainText
+        font.pixelSize: 28
+        color: "#1B1C22"
+    }
+}

@@ -1,0 +1,55 @@
+#include "main.h"
+
+#include "core/widgets/window_chrome.h"
+#include "platform/window/screen_info.h"
+#include "platform/window/window_manager.h"
+#include "window_size.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcEntry, "tavu.entry")
+
+namespace tavu {
+namespace {
+
+constexpr auto kTitle = "Tavu";
+
+void setUpDesktopWindow(platform::WindowManager &window, QSize size) {
+  window.waitUntilReadyToShow([&window, size] {
+    window.setTitleBarHidden(true, true);
+    if (window.isFullScreen()) window.setFullScreen(false);
+    if (window.isMaximized()) window.unmaximize();
+    if (window.isMinimized()) window.restore();
+    window.setSize(size);
+    window.center();
+    window.setMinimumSize(kMinimumWindowSize);
+    window.setTitle(QString::fromLatin1(kTitle));
+    window.show();
+    window.focus();
+  });
+}
+
+}  // namespace
+
+void appMain(QQuickView &view, platform::WindowManager &window, const EntryServices &services) {
+  if (isDesktop()) {
+    setMainWindow(&window);
+    services.startSelfUpdate();
+    services.setUpNotifications(QString::fromLatin1(kTitle), QStringLiteral("requireCreate"));
+
+    const platform::PrimaryDisplay display = platform::primaryDisplay();
+    const QSizeF area = display.visibleArea.isEmpty() ? QSizeF(display.size) : QSizeF(display.visibleArea.size());
+    const QSize size = initialWindowSize(area);
+    qCInfo(lcEntry) << "window" << size << "for a visible area of" << area;
+    setUpDesktopWindow(window, size);
+  }
+
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tavu/Main.qml")));
+  if (view.status() == QQuickView::Error) {
+    for (const auto &error : view.errors()) qCCritical(lcEntry) << error.toString();
+  }
+}
+
+}  // namespace tavu

@@ -1,0 +1,26 @@
+#pragma once
+// The app's entry: prepares the desktop window, creates the one provider container of the run
+// and starts the root view inside it.
+
+#include <QQuickView>
+
+#include <functional>
+
+namespace tavu::platform {
+class WindowManager;
+}
+
+namespace tavu {
+
+// Desktop services the entry starts before the window is shown. Each is a no-op until the
+// service that implements it is wired in.
+struct EntryServices {
+  std::function<void()> startSelfUpdate = [] {};
+  std::function<void(const QString &appName, const QString &shortcutPolicy)> setUpNotifications =
+      [](const QString &, const QString &) {};
+};
+
+// Runs the start-up steps on `view` (the program's main window) through `window`.
+void appMain(QQuickView &view, platform::WindowManager &window, const EntryServices &services = {});
+
+}  // namespace tavu
