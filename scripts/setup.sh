@@ -24,7 +24,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-nice gstreamer1.0-tools
   gstreamer1.0-pulseaudio libnice-dev
   # real peers for the tests
-  kamailio kamailio-websocket-modules kamailio-tls-modules kamailio-utils-modules
+  kamailio kamailio-websocket-modules jq kamailio-tls-modules kamailio-utils-modules
   rtpengine-daemon
   # windows, screens, sound and notifications for end-to-end tests
   xvfb xauth openbox x11-utils xdotool imagemagick dbus dbus-x11 pulseaudio pulseaudio-utils
