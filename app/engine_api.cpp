@@ -3,6 +3,7 @@
 #include "tavu_engine.h"
 
 #include "main.h"
+#include "platform/assets/asset_paths.h"
 #include "platform/window/quick_window_manager.h"
 #include "qml_imports.h"
 
@@ -53,6 +54,7 @@ TavuEngine *TavuEngineCreate(const TavuEngineProject *project, int width, int he
     QApplication::setQuitOnLastWindowClosed(false);
     engine->ownedApp = std::make_unique<QApplication>(engine->argc, engine->argv.data());
   }
+  if (project && project->assets_path) tavu::platform::setAssetsRoot(QString::fromUtf8(project->assets_path));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
 
   engine->view = std::make_unique<QQuickView>();

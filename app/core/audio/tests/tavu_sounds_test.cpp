@@ -1,0 +1,157 @@
+#include "core/audio/tavu_sounds.h"
+#include "platform/assets/asset_paths.h"
+#include "platform/audio/testing/fake_audio_player.h"
+
+#include <QTest>
+
+using namespace tavu;
+using platform::testing::FakeAudioPlayerFactory;
+using std::chrono::milliseconds;
+
+namespace {
+
+// Collects scheduled tasks so a test decides when time passes.
+struct ManualScheduler {
+  struct Task {
+    milliseconds delay;
+    QPointer<QObject> context;
+    std::function<void()> run;
+  };
+  std::vector<Task> tasks;
+
+  Scheduler scheduler() {
+    return [this](milliseconds delay, QObject *context, std::function<void()> task) {
+      tasks.push_back({delay, context, std::move(task)});
+    };
+  }
+  void runAll() {
+    auto due = std::move(tasks);
+    tasks.clear();
+    for (auto &task : due) {
+      if (task.context) task.run();
+    }
+  }
+};
+
+// The sources played, in order, read from the journal: "p<player> <asset>" for every play.
+QStringList playsOf(const FakeAudioPlayerFactory &factory) {
+  QStringList plays;
+  for (const QString &line : factory.journal) {
+    if (line.endsWith(QLatin1String(" play"))) {
+      const int number = line.section(QLatin1Char(' '), 0, 0).mid(1).toInt();
+      plays.append(QStringLiteral("p%1 %2").arg(number).arg(
+          factory.players[size_t(number - 1)]->source().section(QLatin1Char('/'), -1)));
+    }
+  }
+  return plays;
+}
+
+}  // namespace
+
+class TavuSoundsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { platform::setAssetsRoot(QStringLiteral("/assets")); }
+
+  void keypadCues_data() {
+    QTest::addColumn<QString>("keypad");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("plays");
+    QTest::addColumn<int>("players");
+
+    QTest::newRow("tap cycles over three players")
+        << "tap" << QStringList{"5", "5", "5", "5", "5"}
+        << QStringList{"p1 tavu_key_tap.wav", "p2 tavu_key_tap.wav", "p3 tavu_key_tap.wav", "p1 tavu_key_tap.wav",
+                       "p2 tavu_key_tap.wav"}
+        << 3;
+    QTest::newRow("tones keep one pool per key")
+        << "tones" << QStringList{"1", "2", "3", "1"}
+        << QStringList{"p1 tavu_key_1.wav", "p3 tavu_key_2.wav", "p5 tavu_key_3.wav", "p2 tavu_key_1.wav"} << 6;
+    QTest::newRow("tones name star and hash") << "tones" << QStringList{"*", "#"}
+                                              << QStringList{"p1 tavu_key_star.wav", "p3 tavu_key_hash.wav"} << 4;
+    QTest::newRow("tones ignore other keys") << "tones" << QStringList{"+", "12", "a"} << QStringList{} << 0;
+    QTest::newRow("off is silent") << "off" << QStringList{"1", "*"} << QStringList{} << 0;
+  }
+  void keypadCues() {
+    QFETCH(QString, keypad);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, plays);
+    QFETCH(int, players);
+
+    FakeAudioPlayerFactory factory;
+    TavuSounds sounds(factory);
+    sounds.setSettings(SoundSettings::fromJson({{"keypad", keypad.toStdString()}}));
+    for (const QString &key : keys) sounds.key(key);
+    QCOMPARE(playsOf(factory), plays);
+    QCOMPARE(int(factory.players.size()), players);
+  }
+
+  void poolGrowsToLargestVoicesAndReusesPlayers() {
+    FakeAudioPlayerFactory factory;
+    TavuSounds sounds(factory);
+    sounds.play("tavu_hold", 1);
+    sounds.play("tavu_hold", 3);
+    sounds.play("tavu_hold", 1);  // never shrinks: the index goes on over all three
+    QCOMPARE(int(factory.players.size()), 3);
+    QCOMPARE(playsOf(factory), (QStringList{"p1 tavu_hold.wav", "p2 tavu_hold.wav", "p3 tavu_hold.wav"}));
+    // Each player loaded its sound once; repeats only seek and play.
+    QCOMPARE(factory.journal.filter("source").size(), 3);
+    QVERIFY(factory.journal.contains("p1 seek 0"));
+  }
+
+  void otherCues_data() {
+    QTest::addColumn<QString>("keypad");
+    QTest::addColumn<bool>("inCall");
+    QTest::addColumn<QStringList>("plays");
+    QTest::newRow("tap deletes with the delete cue")
+        << "tap" << true << QStringList{"p1 tavu_key_delete.wav", "p3 tavu_notification_in_app.wav", "p4 tavu_mute.wav"};
+    QTest::newRow("off silences delete only")
+        << "off" << true << QStringList{"p1 tavu_notification_in_app.wav", "p2 tavu_mute.wav"};
+    QTest::newRow("in-call off keeps the notification")
+        << "tones" << false << QStringList{"p1 tavu_key_delete.wav", "p3 tavu_notification_in_app.wav"};
+  }
+  void otherCues() {
+    QFETCH(QString, keypad);
+    QFETCH(bool, inCall);
+    QFETCH(QStringList, plays);
+    FakeAudioPlayerFactory factory;
+    TavuSounds sounds(factory);
+    sounds.setSettings(SoundSettings::fromJson({{"keypad", keypad.toStdString()}, {"inCall", inCall}}));
+    sounds.keyDelete();
+    sounds.notification();
+    sounds.inCall("tavu_mute");
+    QCOMPARE(playsOf(factory), plays);
+  }
+
+  void previewStopsAfterItsOwnTime() {
+    FakeAudioPlayerFactory factory;
+    ManualScheduler time;
+    TavuSounds sounds(factory, time.scheduler());
+
+    sounds.previewRingtone(Ringtone::soft);
+    QCOMPARE(time.tasks.size(), size_t(1));
+    QCOMPARE(time.tasks[0].delay, milliseconds(2600));
+    sounds.previewRingtone(Ringtone::bright);  // within 2600 ms: the first player is released
+    QVERIFY(factory.journal.contains("p1 dispose"));
+    QCOMPARE(factory.players[1]->source(), QStringLiteral("/assets/sounds/tavu_ringtone_bright.m4a"));
+    QVERIFY(factory.players[1]->isPlaying());
+
+    time.runAll();  // the first timer finds its player gone; the second stops the second preview
+    QVERIFY(!factory.players[1]->isPlaying());
+    QCOMPARE(factory.journal.filter("p2 stop").size(), 1);
+  }
+
+  void disposeReleasesPoolsAndRebuildsOnDemand() {
+    FakeAudioPlayerFactory factory;
+    TavuSounds sounds(factory);
+    sounds.play("tavu_resume", 2);
+    sounds.dispose();
+    QVERIFY(factory.journal.contains("p1 dispose"));
+    QVERIFY(factory.journal.contains("p2 dispose"));
+    sounds.play("tavu_resume", 1);
+    QCOMPARE(int(factory.players.size()), 3);
+  }
+};
+
+QTEST_GUILESS_MAIN(TavuSoundsTest)
+#include "tavu_sounds_test.moc"
