@@ -13,8 +13,16 @@ Rectangle {
         buttons: true
     }
 
-    Text {
+    AnimatedTavuMark {
+        id: mark
         anchors.centerIn: parent
+        size: 56
+    }
+
+    Text {
+        anchors.top: mark.bottom
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
         text: "Tavu"
         textFormat: Text.PlainText
         font.pixelSize: 28

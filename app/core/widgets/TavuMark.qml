@@ -1,0 +1,19 @@
+import QtQuick
+import Tavu.Widgets
+
+// The product mark: the dark drawing in the dark theme; in the light theme the small drawing
+// below 48 px.
+Image {
+    id: root
+    property real size: 48
+    property bool dark: false
+
+    width: size
+    height: size
+    sourceSize: Qt.size(size * 2, size * 2)
+    fillMode: Image.PreserveAspectFit
+    source: UiEnvironment.assetUrl(dark ? "brand/tavu-mark-dark.svg"
+                                        : (size >= 48 ? "brand/tavu-mark.svg" : "brand/tavu-mark-small.svg"))
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "Tavu"
+}
