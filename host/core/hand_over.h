@@ -1,0 +1,25 @@
+#pragma once
+// The hand-over message a second start sends to the running instance: the tag "TAVU" and the
+// link's UTF-8 text followed by one zero byte.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavu::host {
+
+// The four ASCII capitals "TAVU" read big-endian.
+inline constexpr uint32_t kHandOverTag = 0x54415655;
+// Longer than any link a shell passes on; a message above this is not a hand-over.
+inline constexpr size_t kMaxLinkBytes = 4096;
+
+// The data of a hand-over for `link`: its bytes and the closing zero byte.
+std::vector<uint8_t> HandOverData(const std::string &link);
+
+// The link carried by a hand-over, or nothing when the record is not one: another tag, no data,
+// a size of 0, no closing zero byte, a zero byte inside, text that is not UTF-8, or a link
+// longer than kMaxLinkBytes.
+std::optional<std::string> LinkFromHandOver(uint64_t tag, const void *data, size_t size);
+
+}  // namespace tavu::host
