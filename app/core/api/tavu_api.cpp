@@ -1,0 +1,423 @@
+#include "core/api/tavu_api.h"
+
+#include "core/api/json_read.h"
+#include "core/api/network_error.h"
+#include "core/api/server_address.h"
+#include "core/api/tavu_api_exception.h"
+#include "core/l10n/language.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcApi, "tavu.api")
+
+namespace tavu {
+
+struct TavuApi::Impl {
+  QString server;
+  QString shownServer;
+  std::optional<QString> token;
+  ApiLimits limits;
+  // Deleted later: the last handle may go while a reply of this client is delivering a signal.
+  std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> network{
+      new QNetworkAccessManager, [](QNetworkAccessManager *manager) { manager->deleteLater(); }};
+};
+
+namespace {
+
+using Impl = TavuApi::Impl;
+using ImplPtr = std::shared_ptr<Impl>;
+
+const QString kNoAnswer = QStringLiteral("Tavu did not respond. Check your connection.");
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+using Query = QList<std::pair<QString, QString>>;
+
+// Which limit, if any, ended a request.
+struct LimitState {
+  bool timedOut = false;
+};
+
+// Aborts `reply` when a limit runs out: `untilHeaders` until the response starts, then
+// `bodySilence` between arrivals of body bytes, and `whole` for everything. A zero duration is
+// no limit.
+std::shared_ptr<LimitState> armLimits(QNetworkReply *reply, std::chrono::milliseconds untilHeaders,
+                                      std::chrono::milliseconds bodySilence, std::chrono::milliseconds whole) {
+  auto state = std::make_shared<LimitState>();
+  auto expire = [reply, state] {
+    if (reply->isFinished()) return;
+    state->timedOut = true;
+    reply->abort();
+  };
+  auto makeTimer = [&](std::chrono::milliseconds limit) -> QTimer * {
+    if (limit.count() <= 0) return nullptr;
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(limit);
+    QObject::connect(timer, &QTimer::timeout, reply, expire);
+    timer->start();
+    return timer;
+  };
+  QTimer *headers = makeTimer(untilHeaders);
+  makeTimer(whole);
+  if (headers || bodySilence.count() > 0) {
+    QTimer *silence = nullptr;
+    if (bodySilence.count() > 0) {
+      silence = makeTimer(bodySilence);
+      silence->stop();
+    }
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [headers, silence, started] {
+      *started = true;
+      if (headers) headers->stop();
+      if (silence) silence->start();
+    });
+    if (silence) {
+      QObject::connect(reply, &QNetworkReply::readyRead, reply, [silence, started] {
+        if (*started) silence->start();
+      });
+    }
+  }
+  return state;
+}
+
+QByteArray languageCode() { return code(currentLanguage()).toUtf8(); }
+
+QNetworkRequest makeRequest(const Impl &d, const QUrl &url, const QByteArray &contentType) {
+  QNetworkRequest request(url);
+  request.setRawHeader("Content-Type", contentType);
+  request.setRawHeader("Accept", "application/json");
+  if (d.token) request.setRawHeader("Authorization", "Bearer " + d.token->toUtf8());
+  request.setRawHeader("X-Tavu-Language", languageCode());
+  // A redirect to another origin would hand the bearer token to it: only same-origin ones are
+  // followed; any other ends the request with the redirect's own status.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  request.setTransferTimeout(0);
+  return request;
+}
+
+QUrl makeUrl(const Impl &d, const QString &path, const Query &query = {}) {
+  QUrl url(d.server + path, QUrl::TolerantMode);
+  if (!query.isEmpty()) {
+    QByteArray text;
+    for (const auto &[key, value] : query) {
+      if (!text.isEmpty()) text += '&';
+      text += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    url.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
+  }
+  return url;
+}
+
+// The server answered: the reply carries a status, and any error is one the status itself
+// caused, not a broken connection.
+bool serverAnswered(const QNetworkReply &reply) {
+  if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
+  const int error = reply.error();
+  return error == QNetworkReply::NoError || (error >= 200 && error < 300) || (error >= 400 && error < 500);
+}
+
+// Failures of the connection itself, as opposed to faults the HTTP client reports.
+bool isSocketFailure(QNetworkReply::NetworkError error) { return error > 0 && error < 100; }
+
+std::optional<Json> bodyObject(const QByteArray &bytes) {
+  Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  return value;
+}
+
+std::optional<QString> errorText(const std::optional<Json> &body) {
+  if (!body) return std::nullopt;
+  const auto it = body->find("error");
+  if (it == body->end() || !it->is_string()) return std::nullopt;
+  return QString::fromStdString(it->get<std::string>());
+}
+
+QString returned(int status) { return QStringLiteral("Tavu returned %1.").arg(status); }
+
+QString couldNotReach(const Impl &d, const QString &detail) {
+  return QStringLiteral("Could not reach ") + d.shownServer + QStringLiteral(" (") + detail + QStringLiteral(").");
+}
+
+int statusOf(const QNetworkReply &reply) { return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+
+enum class Method { get, post };
+
+// One JSON request: the body object of a successful answer.
+QCoro::Task<Json> send(ImplPtr d, Method method, QString path, Query query = {},
+                       std::optional<Json> body = std::nullopt) {
+  const QNetworkRequest request = makeRequest(*d, makeUrl(*d, path, query), "application/json");
+  qCDebug(lcApi) << (method == Method::get ? "GET" : "POST") << path;
+  ReplyPtr reply(method == Method::get
+                     ? d->network->get(request)
+                     : d->network->post(request, body ? QByteArray::fromStdString(body->dump()) : QByteArray()));
+  const auto limits = armLimits(reply.get(), d->limits.untilHeaders, d->limits.bodySilence, {});
+  co_await reply.get();
+
+  if (limits->timedOut) throw TavuApiException(kNoAnswer);
+  if (!serverAnswered(*reply)) {
+    qCInfo(lcApi) << path << "failed:" << reply->errorString();
+    throw TavuApiException(couldNotReach(*d, reply->errorString()));
+  }
+  const int status = statusOf(*reply);
+  std::optional<Json> object = bodyObject(reply->readAll());
+  if (status >= 400) {
+    qCInfo(lcApi) << path << "answered" << status;
+    throw TavuApiException(errorText(object).value_or(returned(status)), status, std::move(object));
+  }
+  if (!object) throw TavuApiException(QStringLiteral("Unexpected response from ") + d->shownServer + QLatin1Char('.'));
+  co_return std::move(*object);
+}
+
+Json jsonText(const QString &text) { return text.toStdString(); }
+
+QCoro::Task<SignInResult> signIn(ImplPtr d, QString path, Json body) {
+  const Json answer = co_await send(d, Method::post, path, {}, std::move(body));
+  QString token = json::requireString(answer, "token");
+  co_return SignInResult{PhoneProfile::fromJson(answer), std::move(token)};
+}
+
+QCoro::Task<> post(ImplPtr d, QString path, Json body) { co_await send(d, Method::post, path, {}, std::move(body)); }
+
+// The list of objects under `key` of the answer to a GET.
+QCoro::Task<Json> objectList(ImplPtr d, QString path, const char *key,
+                             Query query = {}) {
+  const Json answer = co_await send(d, Method::get, path, std::move(query));
+  const Json &list = json::requireList(answer, key);
+  for (const Json &item : list) json::requireObject(item, key);
+  co_return list;
+}
+
+QCoro::Task<PhoneProfile> meTask(ImplPtr d) {
+  co_return PhoneProfile::fromJson(co_await send(d, Method::get, QStringLiteral("/api/phone/me")));
+}
+
+QCoro::Task<DirectoryResult> directoryTask(ImplPtr d) {
+  const Json answer = co_await send(d, Method::get, QStringLiteral("/api/phone/directory"));
+  DirectoryResult result;
+  for (const Json &item : json::requireList(answer, "people")) result.people.append(Colleague::fromJson(item));
+  result.live = json::boolOr(answer, "live");
+  co_return result;
+}
+
+QCoro::Task<OwnStatusResult> ownStatusTask(ImplPtr d) {
+  const Json answer = co_await send(d, Method::get, QStringLiteral("/api/phone/status"));
+  co_return OwnStatusResult{json::stringOr(answer, "status", QStringLiteral("available")), json::intOr(answer, "until")};
+}
+
+QCoro::Task<QList<Voicemail>> voicemailsTask(ImplPtr d) {
+  const Json answer = co_await send(d, Method::get, QStringLiteral("/api/phone/voicemails"));
+  QList<Voicemail> out;
+  for (const Json &item : json::requireList(answer, "voicemails")) out.append(Voicemail::fromJson(item));
+  co_return out;
+}
+
+QCoro::Task<Json> getObject(ImplPtr d, QString path) { co_return co_await send(d, Method::get, path); }
+
+QCoro::Task<HistoryResult> historyTask(ImplPtr d, QSet<QString> own, std::int64_t offset) {
+  Query query{{QStringLiteral("offset"), QString::number(offset)}};
+  const Json answer = co_await send(d, Method::get, QStringLiteral("/api/phone/history"), std::move(query));
+  HistoryResult result;
+  for (const Json &item : json::requireList(answer, "calls")) result.calls.append(CallRecord::fromJson(item, own));
+  result.nextOffset = json::optInt(answer, "nextOffset");
+  co_return result;
+}
+
+QCoro::Task<QString> textAnswer(ImplPtr d, QString path, Json body, const char *key) {
+  const Json answer = co_await send(d, Method::post, path, {}, std::move(body));
+  co_return json::requireString(answer, key);
+}
+
+QCoro::Task<std::int64_t> uploadAvatarTask(ImplPtr d, QByteArray png) {
+  const QNetworkRequest request = makeRequest(*d, makeUrl(*d, QStringLiteral("/api/phone/profile/avatar")), "image/png");
+  qCDebug(lcApi) << "POST /api/phone/profile/avatar" << png.size() << "bytes";
+  ReplyPtr reply(d->network->post(request, png));
+  const auto limits = armLimits(reply.get(), {}, {}, d->limits.wholeTransfer);
+  co_await reply.get();
+
+  if (limits->timedOut) throw TavuApiException(kNoAnswer);
+  if (!serverAnswered(*reply)) {
+    if (isSocketFailure(reply->error())) throw TavuApiException(couldNotReach(*d, reply->errorString()));
+    throw NetworkError(reply->errorString().toStdString());
+  }
+  const int status = statusOf(*reply);
+  const std::optional<Json> object = bodyObject(reply->readAll());
+  if (status >= 400) throw TavuApiException(errorText(object).value_or(returned(status)), status);
+  co_return object ? json::intOr(*object, "avatarVersion") : 0;
+}
+
+QCoro::Task<QString> downloadAudioTask(ImplPtr d, QString path, QString file) {
+  const QNetworkRequest request = makeRequest(*d, makeUrl(*d, path), "application/json");
+  qCDebug(lcApi) << "GET" << path;
+  ReplyPtr reply(d->network->get(request));
+  const auto limits = armLimits(reply.get(), {}, {}, d->limits.wholeTransfer);
+  co_await reply.get();
+
+  if (limits->timedOut) throw NetworkError("The connection timed out.");
+  if (!serverAnswered(*reply)) throw NetworkError(reply->errorString().toStdString());
+  const int status = statusOf(*reply);
+  const QByteArray bytes = reply->readAll();
+  if (status != 200) {
+    throw TavuApiException(errorText(bodyObject(bytes)).value_or(QStringLiteral("Audio is unavailable (%1).").arg(status)),
+                           status);
+  }
+  // A WAV header alone is 44 bytes: nothing to play.
+  if (bytes.size() <= 44) throw TavuApiException(QStringLiteral("This recording is empty."));
+
+  // Written under a temporary name and renamed when complete, so a failed write never leaves a
+  // partial file that a later play would take for the whole recording.
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    throw NetworkError(QStringLiteral("Could not save %1 (%2)").arg(file, out.errorString()).toStdString());
+  co_return file;
+}
+
+QString uriComponent(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text, "!*'()")); }
+
+}  // namespace
+
+TavuApi::TavuApi(const QString &server, std::optional<QString> token, ApiLimits limits)
+    : d_(std::make_shared<Impl>()) {
+  d_->server = normalizeServer(server);
+  d_->shownServer = serverWithoutPassword(d_->server);
+  d_->token = std::move(token);
+  d_->limits = limits;
+}
+
+QString TavuApi::normalizeServer(const QString &text) { return normalizeServerAddress(text); }
+
+const QString &TavuApi::server() const { return d_->server; }
+QString TavuApi::shownServer() const { return d_->shownServer; }
+const std::optional<QString> &TavuApi::token() const { return d_->token; }
+
+QMap<QString, QString> TavuApi::authHeaders() const {
+  if (!d_->token) return {};
+  return {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *d_->token}};
+}
+
+QString TavuApi::avatarUrl(const QString &username, std::int64_t avatarVersion) const {
+  return d_->server + QStringLiteral("/api/phone/avatars/") + uriComponent(username) + QStringLiteral("?v=") +
+         QString::number(avatarVersion);
+}
+
+QString TavuApi::voicemailAudioPath(const QString &id) { return QStringLiteral("/api/phone/voicemails/") + id + QStringLiteral("/audio"); }
+
+QString TavuApi::feedbackAudioPath(const QString &id) { return QStringLiteral("/api/phone/feedback/") + id + QStringLiteral("/audio"); }
+
+QString TavuApi::voicemailGreetingAudioPath(const QString &context, const QString &mailbox, const QString &kind) {
+  return QStringLiteral("/api/phone/voicemail-greetings/") + uriComponent(context) + QLatin1Char('/') +
+         uriComponent(mailbox) + QLatin1Char('/') + kind + QStringLiteral("/audio");
+}
+
+QString TavuApi::recordingAudioPath(const QString &callId, const QString &channel) {
+  return QStringLiteral("/api/phone/recordings/") + callId + QLatin1Char('/') + channel;
+}
+
+QCoro::Task<SignInResult> TavuApi::login(const QString &username, const QString &password,
+                                         const QString &deviceName) const {
+  return signIn(d_, QStringLiteral("/api/phone/login"),
+                Json::object({{"username", jsonText(username)},
+                              {"password", jsonText(password)},
+                              {"deviceName", jsonText(deviceName)},
+                              {"platform", "windows"}}));
+}
+
+QCoro::Task<SignInResult> TavuApi::provision(const QString &code, const QString &deviceName) const {
+  return signIn(d_, QStringLiteral("/api/phone/provision"),
+                Json::object({{"code", jsonText(code)}, {"deviceName", jsonText(deviceName)}, {"platform", "windows"}}));
+}
+
+QCoro::Task<PhoneProfile> TavuApi::me() const { return meTask(d_); }
+
+QCoro::Task<> TavuApi::logout() const { return post(d_, QStringLiteral("/api/phone/logout"), Json::object()); }
+
+QCoro::Task<DirectoryResult> TavuApi::directory() const { return directoryTask(d_); }
+
+QCoro::Task<OwnStatusResult> TavuApi::ownStatus() const { return ownStatusTask(d_); }
+
+QCoro::Task<> TavuApi::setStatus(const QString &status, std::int64_t minutes) const {
+  return post(d_, QStringLiteral("/api/phone/status"), Json::object({{"status", jsonText(status)}, {"minutes", minutes}}));
+}
+
+QCoro::Task<QList<Voicemail>> TavuApi::voicemails() const { return voicemailsTask(d_); }
+
+QCoro::Task<> TavuApi::voicemailAction(const QString &id, const QString &action) const {
+  return post(d_, QStringLiteral("/api/phone/voicemails"), Json::object({{"id", jsonText(id)}, {"action", jsonText(action)}}));
+}
+
+QCoro::Task<Json> TavuApi::feedbackJson() const { return getObject(d_, QStringLiteral("/api/phone/feedback")); }
+
+QCoro::Task<> TavuApi::feedbackAction(const QString &id, const QString &action) const {
+  return post(d_, QStringLiteral("/api/phone/feedback"), Json::object({{"id", jsonText(id)}, {"action", jsonText(action)}}));
+}
+
+QCoro::Task<Json> TavuApi::voicemailGreetingMailboxes() const {
+  return objectList(d_, QStringLiteral("/api/phone/voicemail-greetings"), "mailboxes");
+}
+
+QCoro::Task<> TavuApi::removeVoicemailGreeting(const QString &context, const QString &mailbox, const QString &kind) const {
+  return post(d_, QStringLiteral("/api/phone/voicemail-greetings"),
+              Json::object({{"action", "delete"},
+                            {"context", jsonText(context)},
+                            {"mailbox", jsonText(mailbox)},
+                            {"kind", jsonText(kind)}}));
+}
+
+QCoro::Task<HistoryResult> TavuApi::history(const QSet<QString> &ownExtensions, std::int64_t offset) const {
+  return historyTask(d_, ownExtensions, offset);
+}
+
+QCoro::Task<Json> TavuApi::chatConversations() const {
+  return objectList(d_, QStringLiteral("/api/phone/inbox/conversations"), "conversations");
+}
+
+QCoro::Task<QString> TavuApi::chatStart(const QStringList &usernames) const {
+  Json names = Json::array();
+  for (const QString &name : usernames) names.push_back(jsonText(name));
+  return textAnswer(d_, QStringLiteral("/api/phone/inbox/conversations"), Json::object({{"usernames", names}}), "id");
+}
+
+QCoro::Task<Json> TavuApi::chatMessages(const QString &conversation) const {
+  Query query{{QStringLiteral("conversation"), conversation}, {QStringLiteral("after"), QStringLiteral("0")}};
+  return objectList(d_, QStringLiteral("/api/phone/inbox/messages"), "messages", std::move(query));
+}
+
+QCoro::Task<> TavuApi::chatSend(const QString &conversation, const QString &body) const {
+  return post(d_, QStringLiteral("/api/phone/inbox/messages"),
+              Json::object({{"conversation", jsonText(conversation)}, {"body", jsonText(body)}}));
+}
+
+QCoro::Task<> TavuApi::chatRead(const QString &conversation) const {
+  return post(d_, QStringLiteral("/api/phone/inbox/read"), Json::object({{"conversation", jsonText(conversation)}}));
+}
+
+QCoro::Task<QString> TavuApi::updateDisplayName(const QString &displayName) const {
+  return textAnswer(d_, QStringLiteral("/api/phone/profile"), Json::object({{"displayName", jsonText(displayName)}}),
+                    "displayName");
+}
+
+QCoro::Task<std::int64_t> TavuApi::uploadAvatar(const QByteArray &pngBytes) const { return uploadAvatarTask(d_, pngBytes); }
+
+QCoro::Task<> TavuApi::deleteAvatar() const {
+  return post(d_, QStringLiteral("/api/phone/profile/avatar/delete"), Json::object());
+}
+
+QCoro::Task<QString> TavuApi::downloadAudio(const QString &path, const QString &file) const {
+  return downloadAudioTask(d_, path, file);
+}
+
+}  // namespace tavu
