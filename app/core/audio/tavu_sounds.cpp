@@ -5,17 +5,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 
 namespace tavu {
 
 using std::chrono::milliseconds;
-
-Scheduler preciseScheduler() {
-  return [](milliseconds delay, QObject *context, std::function<void()> task) {
-    QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(task));
-  };
-}
 
 TavuSounds::TavuSounds(platform::AudioPlayerFactory &players, Scheduler scheduler, QObject *parent)
     : QObject(parent), factory_(players), scheduler_(std::move(scheduler)) {}

@@ -4,6 +4,7 @@
 
 #include "core/audio/sound_settings.h"
 #include "platform/audio/audio_player.h"
+#include "platform/timing/scheduler.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace tavu {
-
-// Runs `task` once after `delay` unless `context` is gone by then.
-using Scheduler = std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()> task)>;
-Scheduler preciseScheduler();
 
 class TavuSounds : public QObject {
   Q_OBJECT

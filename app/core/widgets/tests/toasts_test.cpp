@@ -1,0 +1,103 @@
+#include "core/l10n/language.h"
+#include "core/widgets/toasts.h"
+
+#include <QAbstractItemModelTester>
+#include <QPointer>
+#include <QTest>
+
+using namespace tavu;
+using std::chrono::milliseconds;
+
+namespace {
+
+struct ManualTime {
+  struct Task {
+    milliseconds delay;
+    QPointer<QObject> context;
+    std::function<void()> run;
+  };
+  std::vector<Task> tasks;
+  Scheduler scheduler() {
+    return [this](milliseconds delay, QObject *context, std::function<void()> task) {
+      tasks.push_back({delay, context, std::move(task)});
+    };
+  }
+  void fire(size_t i) {
+    if (tasks[i].context) tasks[i].run();
+  }
+};
+
+QStringList rows(const Toasts &toasts) {
+  QStringList out;
+  for (int i = 0; i < toasts.rowCount(); ++i) {
+    const QModelIndex index = toasts.index(i);
+    out.append(index.data(Toasts::MessageRole).toString() +
+               (index.data(Toasts::LeavingRole).toBool() ? QStringLiteral(" (leaving)") : QString()));
+  }
+  return out;
+}
+
+}  // namespace
+
+class ToastsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void withoutHostNothingShows() {
+    ManualTime time;
+    Toasts toasts(time.scheduler());
+    toasts.show("Saved");
+    QCOMPARE(toasts.rowCount(), 0);
+    QVERIFY(time.tasks.empty());
+  }
+
+  void displayTimes_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("plain") << false << 2000;
+    QTest::newRow("error") << true << 5000;
+  }
+  void displayTimes() {
+    QFETCH(bool, error);
+    QFETCH(int, ms);
+    ManualTime time;
+    Toasts toasts(time.scheduler());
+    toasts.attachHost();
+    toasts.show("Saved", error);
+    QCOMPARE(time.tasks.at(0).delay, milliseconds(ms));
+    QCOMPARE(toasts.index(0).data(Toasts::ErrorRole).toBool(), error);
+    time.fire(0);
+    QCOMPARE(rows(toasts), QStringList{"Saved (leaving)"});
+    toasts.remove(toasts.index(0).data(Toasts::IdRole).toInt());
+    QCOMPARE(toasts.rowCount(), 0);
+  }
+
+  void aNewToastSendsTheCurrentOneOut() {
+    ManualTime time;
+    Toasts toasts(time.scheduler());
+    QAbstractItemModelTester tester(&toasts);
+    toasts.attachHost();
+    toasts.show("First");
+    toasts.show("Second");
+    QCOMPARE(rows(toasts), (QStringList{"First (leaving)", "Second"}));
+    toasts.remove(toasts.index(0).data(Toasts::IdRole).toInt());
+    time.fire(0);  // the first toast's timer: it has gone already, the second stays
+    QCOMPARE(rows(toasts), QStringList{"Second"});
+    time.fire(1);
+    QCOMPARE(rows(toasts), QStringList{"Second (leaving)"});
+  }
+
+  void messageIsTranslated() {
+    ManualTime time;
+    Toasts toasts(time.scheduler());
+    toasts.attachHost();
+    setCurrentLanguage(AppLanguage::fa);
+    toasts.show("Call back");
+    setCurrentLanguage(AppLanguage::en);
+    const QString shown = toasts.index(0).data(Toasts::MessageRole).toString();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown != QStringLiteral("Call back"), qPrintable(shown));
+  }
+};
+
+QTEST_GUILESS_MAIN(ToastsTest)
+#include "toasts_test.moc"
