@@ -1,0 +1,135 @@
+#include "core/api/provisioning_link.h"
+#include "core/api/server_address.h"
+#include "core/api/tavu_api_exception.h"
+#include "features/onboarding/connect_form.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcConnect, "tavu.onboarding")
+
+namespace tavu {
+
+ConnectForm::ConnectForm(ConnectActions actions, QObject *parent) : QObject(parent), actions_(std::move(actions)) {}
+
+void ConnectForm::setServer(const QString &server) {
+  if (server_ == server) return;
+  server_ = server;
+  emit serverChanged();
+}
+
+void ConnectForm::setCode(const QString &code) {
+  if (code_ == code) return;
+  code_ = code;
+  emit codeChanged();
+}
+
+void ConnectForm::setUsername(const QString &username) {
+  if (username_ == username) return;
+  username_ = username;
+  emit usernameChanged();
+}
+
+void ConnectForm::setPassword(const QString &password) {
+  if (password_ == password) return;
+  password_ = password;
+  emit passwordChanged();
+}
+
+void ConnectForm::selectMode(Mode mode) {
+  if (busy_ || mode == mode_) return;
+  mode_ = mode;
+  emit modeChanged();
+  setError({});
+}
+
+void ConnectForm::codeEdited(const QString &text) {
+  setCode(text);
+  if (const auto link = ProvisioningLink::tryParse(text)) {
+    setServer(link->server);
+    setCode(link->code);
+  }
+}
+
+void ConnectForm::togglePasswordShown() {
+  passwordShown_ = !passwordShown_;
+  emit passwordShownChanged();
+}
+
+void ConnectForm::pasteLink() {
+  [](QPointer<ConnectForm> self) -> QCoro::Task<void> {
+    try {
+      co_await self->pasteLinkAndWait();
+    } catch (const std::exception &e) {
+      qCWarning(lcConnect) << "sign-in failed unexpectedly:" << e.what();
+    }
+  }(this);
+}
+
+void ConnectForm::submit() {
+  [](QPointer<ConnectForm> self) -> QCoro::Task<void> {
+    try {
+      co_await self->submitAndWait();
+    } catch (const std::exception &e) {
+      qCWarning(lcConnect) << "sign-in failed unexpectedly:" << e.what();
+    }
+  }(this);
+}
+
+QCoro::Task<void> ConnectForm::pasteLinkAndWait() {
+  if (busy_) co_return;
+  const QString text = actions_.clipboardText ? actions_.clipboardText() : QString();
+  const auto link = ProvisioningLink::tryParse(text);
+  if (!link) {
+    setError(QStringLiteral("The clipboard has no Tavu connection link."));
+    co_return;
+  }
+  setServer(link->server);
+  setCode(link->code);
+  setError({});
+  co_await submitAndWait();
+}
+
+QCoro::Task<void> ConnectForm::submitAndWait() {
+  // One sign-in at a time: while busy every way to start another is ignored.
+  if (busy_) co_return;
+  const QString server = server_.trimmed();
+  if (server.isEmpty()) {
+    setError(QStringLiteral("Enter your Tavu server address."));
+    co_return;
+  }
+  setBusy(true);
+  setError({});
+
+  QPointer<ConnectForm> self(this);
+  std::exception_ptr unexpected;
+  try {
+    if (mode_ == Mode::Code) {
+      co_await actions_.signInWithCode(server, code_.trimmed());
+    } else {
+      co_await actions_.signInWithPassword(server, username_.trimmed(), password_);
+    }
+  } catch (const TavuApiException &e) {
+    if (self) self->setError(e.error());
+  } catch (const ServerAddressError &) {
+    if (self) self->setError(QStringLiteral("That server address is not valid."));
+  } catch (...) {
+    unexpected = std::current_exception();
+  }
+  // The screen may be gone by now: a late answer changes nothing on it.
+  if (self) self->setBusy(false);
+  if (unexpected) std::rethrow_exception(unexpected);
+}
+
+void ConnectForm::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  emit busyChanged();
+}
+
+void ConnectForm::setError(const QString &error) {
+  if (error_ == error) return;
+  error_ = error;
+  emit errorChanged();
+}
+
+}  // namespace tavu

@@ -1,0 +1,181 @@
+#include "core/api/server_address.h"
+#include "core/api/tavu_api_exception.h"
+#include "features/onboarding/connect_form.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace tavu;
+
+namespace {
+
+// Lets a test hold a sign-in open and decide how it ends.
+class Gate : public QObject {
+  Q_OBJECT
+ public:
+  void open() { emit opened(); }
+ signals:
+  void opened();
+};
+
+struct Recorder {
+  QStringList calls;
+  QString clipboard;
+  std::function<void()> outcome = [] {};  // throws to fail the sign-in
+  Gate *gate = nullptr;                   // when set, the sign-in waits for it
+
+  ConnectActions actions() {
+    ConnectActions a;
+    a.signInWithCode = [this](QString server, QString code) -> QCoro::Task<void> {
+      calls.append(QStringLiteral("code [%1] [%2]").arg(server, code));
+      if (gate) co_await qCoro(gate, &Gate::opened);
+      outcome();
+    };
+    a.signInWithPassword = [this](QString server, QString user, QString password) -> QCoro::Task<void> {
+      calls.append(QStringLiteral("password [%1] [%2] [%3]").arg(server, user, password));
+      if (gate) co_await qCoro(gate, &Gate::opened);
+      outcome();
+    };
+    a.clipboardText = [this] { return clipboard; };
+    return a;
+  }
+};
+
+}  // namespace
+
+class ConnectFormTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void typedLinkFillsFieldsWithoutConnecting() {
+    Recorder r;
+    ConnectForm form(r.actions());
+    form.submit();  // empty server: sets an error that the typed link must leave alone
+    form.codeEdited(QStringLiteral("  tavu://provision?server=pbx.example.com&code=AB%2DCD  "));
+    QCOMPARE(form.server(), QStringLiteral("pbx.example.com"));
+    QCOMPARE(form.code(), QStringLiteral("AB-CD"));
+    QCOMPARE(form.error(), QStringLiteral("Enter your Tavu server address."));
+    QVERIFY(r.calls.isEmpty());
+
+    form.codeEdited(QStringLiteral("tavu://provision?server=x"));  // no code: not a link
+    QCOMPARE(form.code(), QStringLiteral("tavu://provision?server=x"));
+    QCOMPARE(form.server(), QStringLiteral("pbx.example.com"));
+  }
+
+  void pastedLinkConnectsAtOnce() {
+    Recorder r;
+    r.clipboard = QStringLiteral("tavu://provision?server=https%3A%2F%2Fpbx.example.com&code=1234-5678");
+    ConnectForm form(r.actions());
+    QCoro::waitFor(form.pasteLinkAndWait());
+    QCOMPARE(r.calls, QStringList{"code [https://pbx.example.com] [1234-5678]"});
+    QCOMPARE(form.error(), QString());
+    QVERIFY(!form.busy());
+  }
+
+  void clipboardWithoutLink() {
+    Recorder r;
+    r.clipboard = QStringLiteral("hello");
+    ConnectForm form(r.actions());
+    form.setServer(QStringLiteral("kept"));
+    QCoro::waitFor(form.pasteLinkAndWait());
+    QCOMPARE(form.error(), QStringLiteral("The clipboard has no Tavu connection link."));
+    QCOMPARE(form.server(), QStringLiteral("kept"));
+    QVERIFY(r.calls.isEmpty());
+  }
+
+  void submitOutcomes_data() {
+    QTest::addColumn<int>("failure");  // 0 none, 1 API error, 2 unreadable address
+    QTest::addColumn<QString>("error");
+    QTest::newRow("success") << 0 << QString();
+    QTest::newRow("server's message") << 1 << QStringLiteral("This connection code has expired.");
+    QTest::newRow("unreadable address") << 2 << QStringLiteral("That server address is not valid.");
+  }
+  void submitOutcomes() {
+    QFETCH(int, failure);
+    QFETCH(QString, error);
+    Recorder r;
+    r.outcome = [failure] {
+      if (failure == 1) throw TavuApiException(QStringLiteral("This connection code has expired."), 400);
+      if (failure == 2) throw ServerAddressError("bad");
+    };
+    ConnectForm form(r.actions());
+    QSignalSpy busy(&form, &ConnectForm::busyChanged);
+    form.setServer(QStringLiteral("  pbx  "));
+    form.setCode(QStringLiteral(" 1234 "));
+    QCoro::waitFor(form.submitAndWait());
+    QCOMPARE(r.calls, QStringList{"code [pbx] [1234]"});
+    QCOMPARE(form.error(), error);
+    QCOMPARE(busy.count(), 2);  // on, then off
+    QVERIFY(!form.busy());
+  }
+
+  void blankServerSendsNothing() {
+    Recorder r;
+    ConnectForm form(r.actions());
+    form.setServer(QStringLiteral("   "));
+    QCoro::waitFor(form.submitAndWait());
+    QCOMPARE(form.error(), QStringLiteral("Enter your Tavu server address."));
+    QVERIFY(!form.busy());
+    QVERIFY(r.calls.isEmpty());
+  }
+
+  void passwordKeepsItsBlanks() {
+    Recorder r;
+    ConnectForm form(r.actions());
+    form.selectMode(ConnectForm::Mode::Password);
+    form.setServer(QStringLiteral(" pbx "));
+    form.setUsername(QStringLiteral(" sara "));
+    form.setPassword(QStringLiteral(" s3cret "));
+    QCoro::waitFor(form.submitAndWait());
+    QCOMPARE(r.calls, QStringList{"password [pbx] [sara] [ s3cret ]"});
+  }
+
+  void oneSignInAtATime() {
+    Recorder r;
+    Gate gate;
+    r.gate = &gate;
+    ConnectForm form(r.actions());
+    form.setServer(QStringLiteral("pbx"));
+    form.submit();
+    QVERIFY(form.busy());
+    form.submit();
+    form.selectMode(ConnectForm::Mode::Password);  // tabs do not react while busy
+    r.clipboard = QStringLiteral("tavu://provision?server=a&code=b");
+    form.pasteLink();
+    QCOMPARE(r.calls.size(), 1);
+    QCOMPARE(form.mode(), ConnectForm::Mode::Code);
+    QCOMPARE(form.server(), QStringLiteral("pbx"));
+    gate.open();
+    QTRY_VERIFY(!form.busy());
+  }
+
+  void modeSwitchClearsErrorAndKeepsTexts() {
+    Recorder r;
+    ConnectForm form(r.actions());
+    form.setCode(QStringLiteral("1234"));
+    form.submit();
+    QVERIFY(!form.error().isEmpty());
+    form.selectMode(ConnectForm::Mode::Password);
+    QCOMPARE(form.error(), QString());
+    form.selectMode(ConnectForm::Mode::Code);
+    QCOMPARE(form.code(), QStringLiteral("1234"));
+  }
+
+  void lateAnswerAfterTheScreenIsGone() {
+    Recorder r;
+    Gate gate;
+    r.gate = &gate;
+    r.outcome = [] { throw TavuApiException(QStringLiteral("late")); };
+    auto *form = new ConnectForm(r.actions());
+    form->setServer(QStringLiteral("pbx"));
+    form->submit();
+    delete form;
+    gate.open();  // must not touch the deleted form
+    QCoreApplication::processEvents();
+    QCOMPARE(r.calls.size(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(ConnectFormTest)
+#include "connect_form_test.moc"
