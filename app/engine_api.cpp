@@ -4,6 +4,7 @@
 
 #include "main.h"
 #include "platform/assets/asset_paths.h"
+#include "platform/channel/host_messenger.h"
 #include "platform/window/quick_window_manager.h"
 #include "qml_imports.h"
 
@@ -12,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSocketNotifier>
 
 #include <map>
 #include <memory>
@@ -20,12 +22,64 @@
 
 Q_LOGGING_CATEGORY(lcEngine, "tavu.engine")
 
-struct TavuMessenger {
-  struct Handler {
+struct TavuReply {
+  tavu::channel::BinaryMessenger::Reply answer;
+};
+
+// Both ends of the channels between host and app meet here. The host sets C handlers and sends
+// through the C functions; the app is the BinaryMessenger end. Every delivery is queued on the
+// event loop (through `context`, so nothing is delivered once the engine is gone).
+struct TavuMessenger final : tavu::channel::BinaryMessenger {
+  struct HostHandler {
     TavuMessageHandler callback = nullptr;
     void *userData = nullptr;
   };
-  std::map<std::string, Handler> handlers;
+  std::map<std::string, HostHandler> hostHandlers;
+  std::map<std::string, Handler> appHandlers;
+  std::unique_ptr<QObject> context = std::make_unique<QObject>();
+
+  // app -> host
+  void send(const std::string &channel, const tavu::channel::Bytes &message, Reply reply) override {
+    QMetaObject::invokeMethod(context.get(), [this, channel, message, reply = std::move(reply)]() mutable {
+      auto answer = tavu::channel::answerOnce(reply ? std::move(reply) : Reply([](const uint8_t *, size_t) {}));
+      auto it = hostHandlers.find(channel);
+      if (it == hostHandlers.end()) {
+        answer(nullptr, 0);
+        return;
+      }
+      it->second.callback(channel.c_str(), message.data(), message.size(), new TavuReply{std::move(answer)},
+                          it->second.userData);
+    }, Qt::QueuedConnection);
+  }
+
+  void setMessageHandler(const std::string &channel, Handler handler) override {
+    if (handler) {
+      appHandlers[channel] = std::move(handler);
+    } else {
+      appHandlers.erase(channel);
+    }
+  }
+
+  // host -> app
+  void deliverToApp(std::string channel, tavu::channel::Bytes message, TavuReplyCallback callback, void *userData) {
+    QMetaObject::invokeMethod(context.get(), [this, channel = std::move(channel), message = std::move(message), callback,
+                                              userData] {
+      auto answer = tavu::channel::answerOnce([callback, userData](const uint8_t *data, size_t size) {
+        if (callback) callback(data, size, userData);
+      });
+      auto it = appHandlers.find(channel);
+      if (it == appHandlers.end()) {
+        answer(nullptr, 0);
+        return;
+      }
+      Handler handler = it->second;  // a handler may replace itself while it runs
+      try {
+        handler(message.data(), message.size(), answer);
+      } catch (const std::exception &e) {
+        qCWarning(lcEngine) << "channel handler failed:" << e.what();
+      }
+    }, Qt::QueuedConnection);
+  }
 };
 
 struct TavuEngine {
@@ -36,6 +90,7 @@ struct TavuEngine {
   std::unique_ptr<QQuickView> view;
   std::unique_ptr<tavu::platform::QuickWindowManager> window;
   TavuMessenger messenger;
+  std::map<int, std::unique_ptr<QSocketNotifier>> watchedFds;
 };
 
 extern "C" {
@@ -64,6 +119,7 @@ TavuEngine *TavuEngineCreate(const TavuEngineProject *project, int width, int he
   QObject::connect(engine->view->engine(), &QQmlEngine::quit, QCoreApplication::instance(),
                    &QCoreApplication::quit, Qt::QueuedConnection);
 
+  tavu::channel::setHostMessenger(&engine->messenger);
   tavu::appMain(*engine->view, *engine->window);
   return engine.release();
 }
@@ -99,24 +155,45 @@ int TavuEngineRun(TavuEngine *engine) {
   return QCoreApplication::exec();
 }
 
-void TavuEngineDestroy(TavuEngine *engine) { delete engine; }
+void TavuEngineDestroy(TavuEngine *engine) {
+  if (engine && tavu::channel::hostMessenger() == &engine->messenger) tavu::channel::setHostMessenger(nullptr);
+  delete engine;
+}
+
+void TavuEngineWatchFd(TavuEngine *engine, int fd, TavuFdCallback callback, void *user_data) {
+  if (!engine || fd < 0) return;
+  engine->watchedFds.erase(fd);
+  if (!callback) return;
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                   [fd, callback, user_data] { callback(fd, user_data); });
+  engine->watchedFds[fd] = std::move(notifier);
+}
 
 void TavuMessengerSetHandler(TavuMessenger *messenger, const char *channel, TavuMessageHandler handler,
                              void *user_data) {
   if (!messenger || !channel) return;
   if (handler) {
-    messenger->handlers[channel] = {handler, user_data};
+    messenger->hostHandlers[channel] = {handler, user_data};
   } else {
-    messenger->handlers.erase(channel);
+    messenger->hostHandlers.erase(channel);
   }
 }
 
-int TavuMessengerSend(TavuMessenger *, const char *, const uint8_t *, size_t, TavuReplyCallback callback,
-                      void *user_data) {
-  if (callback) callback(nullptr, 0, user_data);
+int TavuMessengerSend(TavuMessenger *messenger, const char *channel, const uint8_t *message, size_t size,
+                      TavuReplyCallback callback, void *user_data) {
+  if (!messenger || !channel) {
+    if (callback) callback(nullptr, 0, user_data);
+    return 1;
+  }
+  messenger->deliverToApp(channel, tavu::channel::Bytes(message, message + (message ? size : 0)), callback, user_data);
   return 0;
 }
 
-void TavuMessengerRespond(TavuMessenger *, TavuReply *, const uint8_t *, size_t) {}
+void TavuMessengerRespond(TavuMessenger *, TavuReply *reply, const uint8_t *data, size_t size) {
+  if (!reply) return;
+  std::unique_ptr<TavuReply> owned(reply);
+  owned->answer(data, size);
+}
 
 }  // extern "C"

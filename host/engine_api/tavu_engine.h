@@ -56,8 +56,15 @@ TAVU_ENGINE_EXPORT TavuMessenger *TavuEngineGetMessenger(TavuEngine *engine);
  * runs its own message loop). Returns the exit code. */
 TAVU_ENGINE_EXPORT int TavuEngineRun(TavuEngine *engine);
 TAVU_ENGINE_EXPORT void TavuEngineDestroy(TavuEngine *engine);
+/* The Linux stand-in host's hook into the app's event loop: calls callback on the host's thread
+ * whenever fd is readable; a NULL callback stops watching fd. */
+typedef void (*TavuFdCallback)(int fd, void *user_data);
+TAVU_ENGINE_EXPORT void TavuEngineWatchFd(TavuEngine *engine, int fd, TavuFdCallback callback, void *user_data);
 
-/* Method channels: binary messages in the standard method codec, both ways. */
+/* Method channels: binary messages in the standard method codec, both ways. Messages are
+ * delivered on the host's thread from the event loop, never inside the call that sends them.
+ * A message handler answers exactly once with TavuMessengerRespond; a reply callback is called
+ * exactly once (with NULL data when the other side has no handler for the channel). */
 TAVU_ENGINE_EXPORT void TavuMessengerSetHandler(TavuMessenger *messenger, const char *channel,
                                                 TavuMessageHandler handler, void *user_data);
 TAVU_ENGINE_EXPORT int TavuMessengerSend(TavuMessenger *messenger, const char *channel, const uint8_t *message,

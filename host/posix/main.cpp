@@ -1,5 +1,14 @@
-// The Linux stand-in host: loads the app library that sits beside the program and runs it.
+// The Linux stand-in host: the same start as the Windows host on the same core. A start with a
+// phone link first offers it to a running instance (over a Unix socket in a private runtime
+// folder) and exits when that one took it; otherwise it registers the link handler, loads the
+// app library that sits beside the program, opens the links channel and runs the app.
 
+#include "host/core/link_arguments.h"
+#include "host/core/links_host.h"
+#include "host/posix/desktop_entry.h"
+#include "host/posix/hand_over_socket.h"
+#include "host/posix/runtime_dir.h"
+#include "platform/channel/binary_messenger.h"
 #include "tavu_engine.h"
 
 #include <dlfcn.h>
@@ -7,16 +16,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
+
+using namespace tavu::host;
 
 namespace {
 
-std::string ownDirectory() {
+std::string ownPath() {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  std::string exe(path, size_t(n));
-  return exe.substr(0, exe.find_last_of('/'));
+  if (n <= 0 || size_t(n) >= sizeof path - 1) return {};
+  return std::string(path, size_t(n));
 }
 
 template <typename Fn>
@@ -24,38 +36,106 @@ Fn resolve(void *library, const char *name) {
   return reinterpret_cast<Fn>(dlsym(library, name));
 }
 
+struct Engine {
+  decltype(&TavuEngineCreate) create = nullptr;
+  decltype(&TavuEngineRun) run = nullptr;
+  decltype(&TavuEngineDestroy) destroy = nullptr;
+  decltype(&TavuEngineGetMessenger) messenger = nullptr;
+  decltype(&TavuEngineWatchFd) watchFd = nullptr;
+  tavu::channel::MessengerFunctions messengerFunctions;
+
+  bool load(void *library) {
+    create = resolve<decltype(create)>(library, "TavuEngineCreate");
+    run = resolve<decltype(run)>(library, "TavuEngineRun");
+    destroy = resolve<decltype(destroy)>(library, "TavuEngineDestroy");
+    messenger = resolve<decltype(messenger)>(library, "TavuEngineGetMessenger");
+    watchFd = resolve<decltype(watchFd)>(library, "TavuEngineWatchFd");
+    messengerFunctions.setHandler = resolve<decltype(messengerFunctions.setHandler)>(library, "TavuMessengerSetHandler");
+    messengerFunctions.send = resolve<decltype(messengerFunctions.send)>(library, "TavuMessengerSend");
+    messengerFunctions.respond = resolve<decltype(messengerFunctions.respond)>(library, "TavuMessengerRespond");
+    return create && run && destroy && messenger && watchFd && messengerFunctions.setHandler &&
+           messengerFunctions.send && messengerFunctions.respond;
+  }
+};
+
+struct HandOverWatch {
+  HandOverServer *server;
+  LinksHost *links;
+};
+
+void onHandOverReadable(int, void *user_data) {
+  auto *watch = static_cast<HandOverWatch *>(user_data);
+  watch->server->AcceptOne([watch](uint64_t tag, const void *data, size_t size) {
+    const bool taken = watch->links->HandleLinkCopyData(tag, data, size);
+    std::fprintf(stderr, taken ? "tavu: took a link from another start\n" : "tavu: refused a hand-over message\n");
+    return taken;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::string dir = ownDirectory();
-  if (dir.empty()) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string program = ownPath();
+  const std::string dir = program.substr(0, program.find_last_of('/'));
+  if (program.empty() || dir.empty()) {
     std::fprintf(stderr, "tavu: cannot find the program's own folder\n");
     return 1;
   }
+
+  const std::string link = FindLinkArgument(arguments);
+  const auto runtimeDir = PrivateRuntimeDir();
+  const std::string socketPath = runtimeDir ? *runtimeDir + "/links.sock" : std::string();
+  if (!runtimeDir) std::fprintf(stderr, "tavu: no private runtime folder; links are not handed over\n");
+  if (!link.empty() && runtimeDir && ForwardLinkToRunningInstance(socketPath, link)) {
+    std::fprintf(stderr, "tavu: handed the link to the running instance\n");
+    return 0;
+  }
+
+  RegisterLinkProtocols(program, DataHome());
+
   const std::string library_path = dir + "/libtavu_app.so";
   void *library = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     std::fprintf(stderr, "tavu: cannot load %s: %s\n", library_path.c_str(), dlerror());
     return 1;
   }
-  auto create = resolve<decltype(&TavuEngineCreate)>(library, "TavuEngineCreate");
-  auto run = resolve<decltype(&TavuEngineRun)>(library, "TavuEngineRun");
-  auto destroy = resolve<decltype(&TavuEngineDestroy)>(library, "TavuEngineDestroy");
-  if (!create || !run || !destroy) {
+  Engine api;
+  if (!api.load(library)) {
     std::fprintf(stderr, "tavu: %s is not a Tavu app library\n", library_path.c_str());
     return 1;
   }
 
   const std::string data_path = dir + "/data/app.data";
   const std::string assets_path = dir + "/data/assets";
-  TavuEngineProject project{library_path.c_str(), data_path.c_str(), assets_path.c_str(), argc - 1,
-                            const_cast<const char *const *>(argv + 1)};
-  TavuEngine *engine = create(&project, 1280, 720);
+  std::vector<const char *> entryArguments;
+  for (const auto &argument : arguments) entryArguments.push_back(argument.c_str());
+  TavuEngineProject project{library_path.c_str(), data_path.c_str(), assets_path.c_str(), int(entryArguments.size()),
+                            entryArguments.data()};
+  TavuEngine *engine = api.create(&project, 1280, 720);
   if (!engine) {
     std::fprintf(stderr, "tavu: the app did not start\n");
     return 1;
   }
-  const int code = run(engine);
-  destroy(engine);
+
+  int code = 0;
+  {
+    tavu::channel::EngineMessenger messenger(api.messenger(engine), api.messengerFunctions);
+    const std::string configHome = ConfigHome();
+    // There is no system page for default apps here; makeDefault only reports the state.
+    LinksHost links(LinkHandlerSystem{[configHome] { return IsDefaultTelHandler(configHome); }, [] {}});
+    links.SetUpLinksChannel(messenger, link);
+
+    std::unique_ptr<HandOverServer> server = runtimeDir ? HandOverServer::Listen(socketPath) : nullptr;
+    HandOverWatch watch{server.get(), &links};
+    if (server) {
+      api.watchFd(engine, server->fd(), &onHandOverReadable, &watch);
+    } else if (runtimeDir) {
+      std::fprintf(stderr, "tavu: another instance holds the hand-over socket; links go there\n");
+    }
+    code = api.run(engine);
+    if (server) api.watchFd(engine, server->fd(), nullptr, nullptr);
+  }
+  api.destroy(engine);
   return code;
 }

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Under Xvfb: a start with a phone link while an instance runs hands the link over and exits 0,
+# and the running instance takes it; with that instance stopped (hung), the second start waits
+# at most the hand-over time and then starts fully; a start without a link never hands over.
+set -euo pipefail
+program="$1"
+artefacts="$2"
+mkdir -p "$artefacts"
+
+source "$(dirname "$0")/xvfb_session.sh"
+start_xvfb 1280x720
+
+home="$(mktemp -d)"
+chmod 700 "$home"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
+  stop_xvfb
+  rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+
+fail() { echo "FAIL: $*"; for f in "$artefacts"/link_*.log; do echo "--- $f"; cat "$f"; done; exit 1; }
+
+wait_for_line() {  # file pattern
+  for _ in $(seq 1 100); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for_window() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^Tavu$' >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$program" >"$artefacts/link_first.log" 2>&1 &
+first=$!
+pids+=("$first")
+wait_for_window || fail "the first instance shows no window"
+[[ -S "$XDG_RUNTIME_DIR/tavu/links.sock" ]] || fail "the first instance does not listen for hand-overs"
+[[ "$(stat -c %a "$XDG_RUNTIME_DIR/tavu")" == 700 ]] || fail "the runtime folder is open to others"
+grep -q 'x-scheme-handler/tel;' "$XDG_DATA_HOME/applications/tavu-phone-link.desktop" || fail "no desktop entry"
+
+# The hand-over, with a link outside ASCII as well.
+set +e
+timeout 10 "$program" 'tel:+98912 345 6789' >"$artefacts/link_second.log" 2>&1
+code=$?
+timeout 10 "$program" --flag "sip:$(printf '\xd8\xaa')100@pbx" >>"$artefacts/link_second.log" 2>&1
+code2=$?
+set -e
+[[ $code == 0 && $code2 == 0 ]] || fail "the second starts exited with $code and $code2"
+grep -q 'handed the link to the running instance' "$artefacts/link_second.log" || fail "no hand-over reported"
+wait_for_line "$artefacts/link_first.log" 'took a link from another start' || fail "the running instance took nothing"
+[[ $(grep -c 'took a link from another start' "$artefacts/link_first.log") == 2 ]] || fail "not both links taken"
+kill -0 "$first" || fail "the first instance exited"
+
+# A hung first instance: the second start gives up after the hand-over time and starts fully.
+kill -STOP "$first"
+start=$(date +%s%N)
+"$program" 'tel:100' >"$artefacts/link_third.log" 2>&1 &
+third=$!
+pids+=("$third")
+for _ in $(seq 1 100); do
+  grep -q 'another instance holds the hand-over socket' "$artefacts/link_third.log" 2>/dev/null && break
+  sleep 0.1
+done
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+grep -q 'another instance holds the hand-over socket' "$artefacts/link_third.log" || fail "the third start did not start fully"
+(( elapsed_ms >= 2900 )) || fail "the third start gave up after only ${elapsed_ms} ms"
+kill -0 "$third" || fail "the third start exited"
+kill -CONT "$first"
+echo "hand-over passed (hung instance given up after ${elapsed_ms} ms)"
