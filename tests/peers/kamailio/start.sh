@@ -24,10 +24,10 @@ case "$digest" in MD5|SHA-256) ;; *) echo "start.sh: unknown digest $digest" >&2
 mkdir -p "$workdir"
 workdir="$(cd "$workdir" && pwd)"
 
-# One route that sets $var(pw) to the password of the account $var(user) ($null when unknown).
+# One route that sets $var(pw) to the password of the account $var(user) ("" when unknown).
 {
   echo 'route[ACCOUNT] {'
-  echo '	$var(pw) = $null;'
+  echo '	$var(pw) = "";'
   jq -r '.accounts[] | "\t if ($var(user) == \"\(.username)\") { $var(pw) = \"\(.password)\"; }"' "$accounts_json"
   echo '}'
 } > "$workdir/accounts.cfg"

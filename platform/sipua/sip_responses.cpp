@@ -1,0 +1,63 @@
+#include "platform/sipua/sip_responses.h"
+
+#include "platform/sipua/sip_text.h"
+
+namespace tavu::sipua {
+
+QString reasonPhrase(int status) {
+  switch (status) {
+    case 100: return QStringLiteral("Trying");
+    case 180: return QStringLiteral("Ringing");
+    case 183: return QStringLiteral("Session Progress");
+    case 200: return QStringLiteral("OK");
+    case 202: return QStringLiteral("Accepted");
+    case 400: return QStringLiteral("Bad Request");
+    case 403: return QStringLiteral("Forbidden");
+    case 404: return QStringLiteral("Not Found");
+    case 405: return QStringLiteral("Method Not Allowed");
+    case 408: return QStringLiteral("Request Timeout");
+    case 415: return QStringLiteral("Unsupported Media Type");
+    case 416: return QStringLiteral("Unsupported URI Scheme");
+    case 480: return QStringLiteral("Temporarily Unavailable");
+    case 481: return QStringLiteral("Call/Transaction Does Not Exist");
+    case 486: return QStringLiteral("Busy Here");
+    case 487: return QStringLiteral("Request Terminated");
+    case 488: return QStringLiteral("Not Acceptable Here");
+    case 491: return QStringLiteral("Request Pending");
+    case 500: return QStringLiteral("Server Internal Error");
+    case 501: return QStringLiteral("Not Implemented");
+    case 600: return QStringLiteral("Busy Everywhere");
+    case 603: return QStringLiteral("Decline");
+    default: break;
+  }
+  if (status < 200) return QStringLiteral("Session Progress");
+  if (status < 300) return QStringLiteral("OK");
+  if (status < 400) return QStringLiteral("Redirect");
+  if (status < 500) return QStringLiteral("Request Failure");
+  if (status < 600) return QStringLiteral("Server Error");
+  return QStringLiteral("Global Failure");
+}
+
+bool canAnswer(const SipMessage &request) {
+  for (const char *h : {"Via", "From", "To", "Call-ID", "CSeq"})
+    if (request.header(QString::fromLatin1(h)).isEmpty()) return false;
+  return request.method() != QLatin1String("ACK");
+}
+
+SipMessage makeResponse(const SipMessage &request, int status, const QString &toTag, const QString &reason) {
+  SipMessage r = SipMessage::response(status, reason.isEmpty() ? reasonPhrase(status) : reason);
+  for (const auto &h : request.headers()) {
+    if (h.name == QLatin1String("Via") || h.name == QLatin1String("From") || h.name == QLatin1String("Call-ID") ||
+        h.name == QLatin1String("CSeq")) {
+      r.addHeader(h.name, h.value);
+    } else if (h.name == QLatin1String("To")) {
+      QString to = h.value;
+      const auto addr = parseNameAddr(to);
+      if (status > 100 && !toTag.isEmpty() && addr && addr->tag().isEmpty()) to += QStringLiteral(";tag=") + toTag;
+      r.addHeader(h.name, to);
+    }
+  }
+  return r;
+}
+
+}  // namespace tavu::sipua

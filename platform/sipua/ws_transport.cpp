@@ -1,0 +1,152 @@
+#include "platform/sipua/ws_transport.h"
+
+#include "platform/sipua/sip_log.h"
+
+#include <QHostAddress>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QWebSocket>
+#include <QWebSocketHandshakeOptions>
+
+#include <cmath>
+
+namespace tavu::sipua {
+
+WsTransport::WsTransport(SipScheduler &scheduler, const SipTimings &timings, QObject *parent)
+    : QObject(parent), scheduler_(scheduler), timings_(timings) {}
+
+WsTransport::~WsTransport() { close(); }
+
+QString WsTransport::checkUrl(const QUrl &url) {
+  if (!url.isValid() || url.host().isEmpty()) return QStringLiteral("the WebSocket URL is not valid");
+  if (url.scheme() == QLatin1String("wss")) return {};
+  if (url.scheme() == QLatin1String("ws")) {
+    const QHostAddress address(url.host());
+    if (url.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback())) return {};
+    return QStringLiteral("ws:// is only allowed to a loopback address; use wss://");
+  }
+  return QStringLiteral("the WebSocket URL must use wss://");
+}
+
+int WsTransport::recoveryDelayMs(int attempt, int minSeconds, int maxSeconds, double jitter) {
+  const double minMs = qMax(1, minSeconds) * 1000.0;
+  const double maxMs = qMax(minSeconds, maxSeconds) * 1000.0;
+  const double base = qMin(maxMs, minMs * std::pow(2.0, qBound(0, attempt, 20)));
+  const double jittered = base * (0.8 + 0.4 * qBound(0.0, jitter, 1.0));
+  return static_cast<int>(qBound(minMs, jittered, maxMs));
+}
+
+void WsTransport::open(const QUrl &url, int recoveryMinSeconds, int recoveryMaxSeconds) {
+  close();
+  url_ = url;
+  minSeconds_ = recoveryMinSeconds;
+  maxSeconds_ = recoveryMaxSeconds;
+  open_ = true;
+  attempt_ = 0;
+  connectNow();
+}
+
+void WsTransport::cancelTimer(SipScheduler::TimerId &id) {
+  // Only touches the scheduler when something is scheduled: a closed transport may outlive it.
+  if (id) scheduler_.cancel(id);
+  id = 0;
+}
+
+void WsTransport::close() {
+  open_ = false;
+  cancelTimer(reconnectTimer_);
+  cancelTimer(pingTimer_);
+  cancelTimer(pongTimer_);
+  connected_ = false;
+  dropSocket();
+}
+
+void WsTransport::dropSocket() {
+  if (!socket_) return;
+  QWebSocket *s = socket_;
+  socket_ = nullptr;
+  s->disconnect(this);
+  s->close();
+  s->deleteLater();
+}
+
+bool WsTransport::send(const QByteArray &data) {
+  if (!connected_ || !socket_) return false;
+  socket_->sendTextMessage(QString::fromUtf8(data));
+  return true;
+}
+
+void WsTransport::connectNow() {
+  reconnectTimer_ = 0;
+  if (!open_) return;
+  dropSocket();
+  auto *s = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+  socket_ = s;
+  s->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
+  s->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
+  connect(s, &QWebSocket::connected, this, &WsTransport::onConnected);
+  connect(s, &QWebSocket::disconnected, this, &WsTransport::onDisconnected);
+  connect(s, &QWebSocket::textMessageReceived, this,
+          [this](const QString &m) { emit messageReceived(m.toUtf8()); });
+  connect(s, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &m) { emit messageReceived(m); });
+  // A refused or failed connection attempt may end without a disconnected() signal.
+  connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+    if (!connected_) onDisconnected();
+  });
+  connect(s, &QWebSocket::pong, this, [this] { cancelTimer(pongTimer_); });
+  connect(s, &QWebSocket::sslErrors, this, [](const QList<QSslError> &errors) {
+    for (const auto &e : errors) qCWarning(lcSip) << "TLS error:" << e.errorString();
+  });
+  QWebSocketHandshakeOptions options;
+  options.setSubprotocols({QStringLiteral("sip")});
+  emit connecting();
+  if (socket_ == s) s->open(QNetworkRequest(url_), options);
+}
+
+void WsTransport::onConnected() {
+  if (!socket_) return;
+  if (socket_->subprotocol() != QLatin1String("sip")) {
+    qCWarning(lcSip) << "the server did not accept the WebSocket subprotocol sip";
+    socket_->close(QWebSocketProtocol::CloseCodeProtocolError);
+    return;
+  }
+  connected_ = true;
+  attempt_ = 0;
+  armKeepAlive();
+  emit connected();
+}
+
+void WsTransport::onDisconnected() {
+  const int code = socket_ ? static_cast<int>(socket_->closeCode()) : 1006;
+  const QString reason = socket_ ? socket_->closeReason() : QString();
+  connected_ = false;
+  cancelTimer(pingTimer_);
+  cancelTimer(pongTimer_);
+  dropSocket();
+  if (!open_) return;
+  emit disconnected(code, reason);
+  scheduleReconnect();
+}
+
+void WsTransport::scheduleReconnect() {
+  if (!open_ || reconnectTimer_) return;
+  const int delay = recoveryDelayMs(attempt_++, minSeconds_, maxSeconds_, QRandomGenerator::global()->generateDouble());
+  qCInfo(lcSip) << "reconnecting in" << delay << "ms";
+  reconnectTimer_ = scheduler_.start(delay, [this] { connectNow(); });
+}
+
+void WsTransport::armKeepAlive() {
+  pingTimer_ = scheduler_.start(timings_.keepAliveIntervalMs, [this] {
+    pingTimer_ = 0;
+    if (!connected_ || !socket_) return;
+    socket_->ping();
+    pongTimer_ = scheduler_.start(timings_.keepAliveTimeoutMs, [this] {
+      pongTimer_ = 0;
+      qCWarning(lcSip) << "no answer to the keep-alive ping: reconnecting";
+      if (socket_) socket_->abort();
+    });
+    armKeepAlive();
+  });
+}
+
+}  // namespace tavu::sipua
