@@ -5,6 +5,7 @@
 #include "main.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/channel/host_messenger.h"
+#include "platform/state/container.h"
 #include "platform/window/quick_window_manager.h"
 #include "qml_imports.h"
 
@@ -91,6 +92,9 @@ struct TavuEngine {
   std::unique_ptr<tavu::platform::QuickWindowManager> window;
   TavuMessenger messenger;
   std::map<int, std::unique_ptr<QSocketNotifier>> watchedFds;
+  // Declared last so it is destroyed first: providers are disposed while the window, its manager
+  // and the messenger still exist.
+  std::unique_ptr<tavu::state::Container> container;
 };
 
 extern "C" {
@@ -120,7 +124,7 @@ TavuEngine *TavuEngineCreate(const TavuEngineProject *project, int width, int he
                    &QCoreApplication::quit, Qt::QueuedConnection);
 
   tavu::channel::setHostMessenger(&engine->messenger);
-  tavu::appMain(*engine->view, *engine->window);
+  engine->container = tavu::appMain(*engine->view, *engine->window);
   return engine.release();
 }
 

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "core/widgets/window_chrome.h"
+#include "platform/state/state.h"
 #include "platform/window/screen_info.h"
 #include "platform/window/window_manager.h"
 #include "window_size.h"
@@ -32,7 +33,8 @@ void setUpDesktopWindow(platform::WindowManager &window, QSize size) {
 
 }  // namespace
 
-void appMain(QQuickView &view, platform::WindowManager &window, const EntryServices &services) {
+std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowManager &window,
+                                          const EntryServices &services) {
   if (isDesktop()) {
     setMainWindow(&window);
     services.startSelfUpdate();
@@ -45,11 +47,17 @@ void appMain(QQuickView &view, platform::WindowManager &window, const EntryServi
     setUpDesktopWindow(window, size);
   }
 
+  // The one provider container of the run, reachable from every view-model of the view's engine
+  // before the root view is loaded.
+  auto container = std::make_unique<state::Container>();
+  container->attachTo(*view.engine());
+
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tavu/Main.qml")));
   if (view.status() == QQuickView::Error) {
     for (const auto &error : view.errors()) qCCritical(lcEntry) << error.toString();
   }
+  return container;
 }
 
 }  // namespace tavu

@@ -5,9 +5,13 @@
 #include <QQuickView>
 
 #include <functional>
+#include <memory>
 
 namespace tavu::platform {
 class WindowManager;
+}
+namespace tavu::state {
+class Container;
 }
 
 namespace tavu {
@@ -20,7 +24,10 @@ struct EntryServices {
       [](const QString &, const QString &) {};
 };
 
-// Runs the start-up steps on `view` (the program's main window) through `window`.
-void appMain(QQuickView &view, platform::WindowManager &window, const EntryServices &services = {});
+// Runs the start-up steps on `view` (the program's main window) through `window`. Returns the one
+// provider container of the run; the caller owns it until the program ends (destroy it before the
+// window manager, whose services its providers may use while they are disposed).
+std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowManager &window,
+                                          const EntryServices &services = {});
 
 }  // namespace tavu
