@@ -80,6 +80,7 @@ void WsTransport::connectNow() {
   reconnectTimer_ = 0;
   if (!open_) return;
   dropSocket();
+  socketFailed_ = false;
   auto *s = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
   socket_ = s;
   s->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
@@ -91,6 +92,7 @@ void WsTransport::connectNow() {
   connect(s, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &m) { emit messageReceived(m); });
   // A refused or failed connection attempt may end without a disconnected() signal.
   connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+    socketFailed_ = true;
     if (!connected_) onDisconnected();
   });
   connect(s, &QWebSocket::pong, this, [this] { cancelTimer(pongTimer_); });
@@ -117,7 +119,8 @@ void WsTransport::onConnected() {
 }
 
 void WsTransport::onDisconnected() {
-  const int code = socket_ ? static_cast<int>(socket_->closeCode()) : 1006;
+  // Qt reports 1000 when the connection just broke; without a close frame it is 1006.
+  const int code = socket_ && !socketFailed_ ? static_cast<int>(socket_->closeCode()) : 1006;
   const QString reason = socket_ ? socket_->closeReason() : QString();
   connected_ = false;
   cancelTimer(pingTimer_);

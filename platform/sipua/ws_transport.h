@@ -59,6 +59,7 @@ class WsTransport : public QObject {
   QPointer<QWebSocket> socket_;
   bool open_ = false;
   bool connected_ = false;
+  bool socketFailed_ = false;  // the socket reported an error: the connection broke
   int attempt_ = 0;
   SipScheduler::TimerId reconnectTimer_ = 0;
   SipScheduler::TimerId pingTimer_ = 0;

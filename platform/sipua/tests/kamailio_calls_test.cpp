@@ -224,6 +224,36 @@ class KamailioCallsTest : public QObject {
     QCOMPARE(a.agent->liveCalls(), 1);
   }
 
+  void recoversWhenTheProxyRestarts() {
+    KamailioPeer peer;
+    QVERIFY2(peer.start(), qPrintable(peer.errorString()));
+    Line a, b;
+    startBlocking(*a.agent, settingsFor(peer, QStringLiteral("1001")));
+    startBlocking(*b.agent, settingsFor(peer, QStringLiteral("1002")));
+    QTRY_VERIFY_WITH_TIMEOUT(a.agent->isRegistered() && b.agent->isRegistered(), kWait);
+    auto out = a.agent->call(QStringLiteral("1002"), {});
+    QTRY_VERIFY_WITH_TIMEOUT(b.events.incoming(), kWait);
+    b.events.incoming()->answer({});
+    QTRY_VERIFY_WITH_TIMEOUT(a.events.lastCall(CallState::Confirmed, out.get()), kWait);
+    a.events.clear();
+
+    peer.kill();  // mid-call, no close frame
+    QTRY_VERIFY_WITH_TIMEOUT(a.events.hasTransport(TransportState::Disconnected), kWait);
+    QVERIFY(!a.agent->isRegistered());
+    QCOMPARE(a.events.transports.back().second.statusCode, 1006);
+    QVERIFY(a.events.hasRegistration(RegistrationState::Unregistered));
+    QVERIFY2(peer.restart(), qPrintable(peer.errorString()));
+
+    // The agents reconnect on their own (2 s first, then backing off) and register again.
+    QTRY_VERIFY_WITH_TIMEOUT(a.agent->isRegistered() && b.agent->isRegistered(), 40000);
+    QVERIFY(a.events.hasTransport(TransportState::Connected));
+    QCOMPARE(a.events.registrations.back().first, RegistrationState::Registered);
+    // The established call was not torn down by the outage; a local hang-up still ends it.
+    QVERIFY(!a.events.lastCall(CallState::Ended, out.get()));
+    out->hangup();
+    QTRY_VERIFY_WITH_TIMEOUT(a.events.lastCall(CallState::Ended, out.get()), kWait);
+  }
+
   void nothingAfterStop() {
     Line a, b;
     QVERIFY(registerPair(a, b));
