@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Cross-compiles the Windows host with mingw-w64 and runs it under Wine (private prefix, headless
+# under Xvfb) with the stub engine in place of the app library. Exit 77 (skipped) only when Wine
+# cannot start at all.
+set -euo pipefail
+source_root="$1"
+build="$2"
+
+cmake -S "$source_root/host/win32" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$source_root/host/win32/mingw-w64.cmake" >/dev/null
+cmake --build "$build" -j 3 >/dev/null
+
+if command -v wine64 >/dev/null 2>&1; then WINE=wine64
+elif [[ -x /usr/lib/wine/wine64 ]]; then WINE=/usr/lib/wine/wine64
+else WINE=wine; fi
+
+work="$(mktemp -d)"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$source_root/tests/e2e/xvfb_session.sh"
+bg=()
+cleanup() {
+  for pid in "${bg[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wineserver -k >/dev/null 2>&1 || true
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb 2560x1440
+
+if ! timeout 120 "$WINE" wineboot -i >/dev/null 2>&1; then
+  echo "SKIP: wine cannot start"
+  exit 77
+fi
+
+# The program in a folder with a blank in its name, the app library in data\ beside it.
+program_dir="$WINEPREFIX/drive_c/Tavu Test"
+mkdir -p "$program_dir/data"
+cp "$build/tavu.exe" "$build/window_probe.exe" "$program_dir/"
+cp "$build/data/app.so" "$program_dir/data/"
+tavu='C:\Tavu Test\tavu.exe'
+probe='C:\Tavu Test\window_probe.exe'
+logs="$work/logs"
+mkdir -p "$logs"
+
+failures=0
+check() {  # description, then a command that must succeed
+  local what="$1"; shift
+  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
+}
+has_line() { grep -qxF -- "$2" "$1" 2>/dev/null; }
+wait_line() {  # file, exact line
+  for _ in $(seq 1 150); do has_line "$1" "$2" && return 0; sleep 0.1; done
+  return 1
+}
+wait_prefix() {  # file, line start
+  for _ in $(seq 1 150); do grep -q -- "^$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+reg_value() {  # key, value name ("" for the default value) -> the data
+  local out
+  if [[ -z "$2" ]]; then out="$("$WINE" reg query "$1" /ve 2>/dev/null)"; else out="$("$WINE" reg query "$1" /v "$2" 2>/dev/null)"; fi
+  printf '%s\n' "$out" | tr -d '\r' | awk -F'    ' '/REG_SZ/ {print $NF; exit}'
+}
+run_tavu() {  # log name, then arguments; prints the exit code
+  local code=0
+  TAVU_STUB_LOG="$logs/$1.log" timeout 60 "$WINE" "$tavu" "${@:2}" >/dev/null 2>&1 || code=$?
+  echo "$code"
+}
+
+# --- the first instance: hidden until the first frame, then links over the channel -------------
+TAVU_STUB_LOG="$logs/first.log" TAVU_STUB_ASK=isDefault "$WINE" "$tavu" >/dev/null 2>&1 &
+first=$!
+bg+=("$first")
+check "the first instance draws its first frame" wait_prefix "$logs/first.log" "frame "
+check "its window is hidden before the first frame and shown after it" \
+  has_line "$logs/first.log" "frame visible_before=0 visible_after=1"
+check "the app's first ready returns no links" wait_line "$logs/first.log" "ready"
+check "isDefault is false when the user never chose" wait_line "$logs/first.log" "isDefault false"
+geometry="$("$WINE" "$probe" show 2>/dev/null | tr -d '\r')"
+check "the window is at (10, 10), 1280 x 720 at 96 DPI (got '$geometry')" test "$geometry" = "10 10 1280 720 visible=1"
+
+# --- hand-over from second starts ---------------------------------------------------------------
+code="$(run_tavu second 'tel:+98912 345 6789')"
+check "a second start with a link exits 0 (got $code)" test "$code" = 0
+check "the running instance passes the link to the app" wait_line "$logs/first.log" "open tel:+98912 345 6789"
+persian_link="sip:$(printf '\xd8\xaa\xd8\xa7\xd9\x88')@pbx"
+code="$(run_tavu second --verbose "$persian_link" 'tel:2')"
+check "a second start with a non-ASCII link exits 0" test "$code" = 0
+check "the non-ASCII link arrives unchanged, and only the first link counts" wait_line "$logs/first.log" "open $persian_link"
+check "the later link argument is not handed over" bash -c "! grep -qx 'open tel:2' '$logs/first.log'"
+check "a handed-over start never starts an engine" test ! -e "$logs/second.log"
+
+# --- the registry rows as written ---------------------------------------------------------------
+classes='HKCU\Software\Classes\Tavu.PhoneLink'
+check "ProgID name" test "$(reg_value "$classes" "")" = "Tavu phone link"
+check "URL Protocol is empty" bash -c "\"$WINE\" reg query '$classes' /v 'URL Protocol' 2>/dev/null | grep -q 'URL Protocol'"
+check "icon row" test "$(reg_value "$classes\\DefaultIcon" "")" = 'C:\Tavu Test\tavu.exe,0'
+check "command row" test "$(reg_value "$classes\\shell\\open\\command" "")" = '"C:\Tavu Test\tavu.exe" "%1"'
+check "capabilities" test "$(reg_value 'HKCU\Software\Tavu\Capabilities' ApplicationDescription)" = "Calls phone numbers you click with Tavu."
+for scheme in tel callto sip; do
+  check "URL association $scheme" test "$(reg_value 'HKCU\Software\Tavu\Capabilities\URLAssociations' "$scheme")" = "Tavu.PhoneLink"
+done
+check "registered application" test "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)" = 'Software\Tavu\Capabilities'
+
+# --- quitting: the window closes, the engine goes, the exit code is 0 ----------------------------
+"$WINE" "$probe" close >/dev/null 2>&1
+code=0; wait "$first" || code=$?
+check "closing the window ends the program with 0 (got $code)" test "$code" = 0
+check "the engine is destroyed on the way out" has_line "$logs/first.log" "destroy"
+
+# --- no running instance: the start keeps its own link -------------------------------------------
+code="$(TAVU_STUB_QUIT_MS=300 run_tavu alone 'TEL:555')"
+check "a start with a link and no instance runs fully and ends with 0 (got $code)" test "$code" = 0
+check "its own link is the first pending link" has_line "$logs/alone.log" "ready TEL:555"
+
+# --- a hung instance: the second start gives up and runs fully ------------------------------------
+"$WINE" "$probe" hang >"$logs/hung.out" 2>&1 &
+hung=$!
+bg+=("$hung")
+wait_line "$logs/hung.out" "hanging" || true
+sleep 0.5
+started=$(date +%s%N)
+code="$(TAVU_STUB_QUIT_MS=300 run_tavu after_hung 'tel:777')"
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+check "with a hung instance the start runs fully and ends with 0 (got $code)" test "$code" = 0
+check "it keeps the link as its own" has_line "$logs/after_hung.log" "ready tel:777"
+check "it waited no longer than the hand-over time (${elapsed_ms} ms)" test "$elapsed_ms" -lt 9000
+kill "$hung" 2>/dev/null || true
+wait "$hung" 2>/dev/null || true
+
+# --- isDefault with the user's choice ------------------------------------------------------------
+choice='HKCU\Software\Microsoft\Windows\Shell\Associations\UrlAssociations\tel\UserChoice'
+"$WINE" reg add "$choice" /v ProgId /t REG_SZ /d Tavu.PhoneLink /f >/dev/null 2>&1
+TAVU_STUB_ASK=isDefault TAVU_STUB_QUIT_MS=300 run_tavu chosen >/dev/null
+check "isDefault is true when the tel choice is this program" has_line "$logs/chosen.log" "isDefault true"
+"$WINE" reg add "$choice" /v ProgId /t REG_SZ /d tavu.phonelink /f >/dev/null 2>&1
+TAVU_STUB_ASK=isDefault TAVU_STUB_QUIT_MS=300 run_tavu other_case >/dev/null
+check "isDefault is false for the ProgID in other case" has_line "$logs/other_case.log" "isDefault false"
+
+# --- exit codes when the engine cannot start ------------------------------------------------------
+code="$(TAVU_STUB_FAIL=1 run_tavu failing)"
+check "an engine that does not start ends with 1 (got $code)" test "$code" = 1
+mv "$program_dir/data/app.so" "$program_dir/data/app.so.away"
+code="$(run_tavu missing)"
+check "a missing app library ends with 1 (got $code)" test "$code" = 1
+mv "$program_dir/data/app.so.away" "$program_dir/data/app.so"
+
+if ((failures > 0)); then
+  for f in "$logs"/*.log; do echo "--- $f"; cat "$f"; done
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all Wine checks passed"
