@@ -127,8 +127,9 @@ QUrl makeUrl(const Impl &d, const QString &path, const Query &query = {}) {
 // caused, not a broken connection.
 bool serverAnswered(const QNetworkReply &reply) {
   if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
+  // A broken connection (errors below 100) may also come after the status line arrived.
   const int error = reply.error();
-  return error == QNetworkReply::NoError || (error >= 200 && error < 300) || (error >= 400 && error < 500);
+  return error == QNetworkReply::NoError || error >= 100;
 }
 
 // Failures of the connection itself, as opposed to faults the HTTP client reports.
@@ -153,6 +154,16 @@ QString couldNotReach(const Impl &d, const QString &detail) {
   return QStringLiteral("Could not reach ") + d.shownServer + QStringLiteral(" (") + detail + QStringLiteral(").");
 }
 
+const QString kCutShort = QStringLiteral("Connection closed before the whole answer arrived");
+
+// The connection ended before the announced length arrived. The network layer reports that as a
+// normal end, so the body would otherwise pass for the whole answer.
+bool incomplete(const QNetworkReply &reply, const QByteArray &bytes) {
+  const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+  if (!length.isValid() || reply.hasRawHeader("Content-Encoding")) return false;
+  return bytes.size() < length.toLongLong();
+}
+
 int statusOf(const QNetworkReply &reply) { return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 enum class Method { get, post };
@@ -174,10 +185,13 @@ QCoro::Task<Json> send(ImplPtr d, Method method, QString path, Query query = {},
     throw TavuApiException(couldNotReach(*d, reply->errorString()));
   }
   const int status = statusOf(*reply);
-  std::optional<Json> object = bodyObject(reply->readAll());
+  const QByteArray bytes = reply->readAll();
+  if (incomplete(*reply, bytes)) throw TavuApiException(couldNotReach(*d, kCutShort));
+  std::optional<Json> object = bodyObject(bytes);
   if (status >= 400) {
     qCInfo(lcApi) << path << "answered" << status;
-    throw TavuApiException(errorText(object).value_or(returned(status)), status, std::move(object));
+    QString message = errorText(object).value_or(returned(status));
+    throw TavuApiException(std::move(message), status, std::move(object));
   }
   if (!object) throw TavuApiException(QStringLiteral("Unexpected response from ") + d->shownServer + QLatin1Char('.'));
   co_return std::move(*object);
@@ -255,7 +269,9 @@ QCoro::Task<std::int64_t> uploadAvatarTask(ImplPtr d, QByteArray png) {
     throw NetworkError(reply->errorString().toStdString());
   }
   const int status = statusOf(*reply);
-  const std::optional<Json> object = bodyObject(reply->readAll());
+  const QByteArray bytes = reply->readAll();
+  if (incomplete(*reply, bytes)) throw TavuApiException(couldNotReach(*d, kCutShort));
+  const std::optional<Json> object = bodyObject(bytes);
   if (status >= 400) throw TavuApiException(errorText(object).value_or(returned(status)), status);
   co_return object ? json::intOr(*object, "avatarVersion") : 0;
 }
@@ -271,6 +287,7 @@ QCoro::Task<QString> downloadAudioTask(ImplPtr d, QString path, QString file) {
   if (!serverAnswered(*reply)) throw NetworkError(reply->errorString().toStdString());
   const int status = statusOf(*reply);
   const QByteArray bytes = reply->readAll();
+  if (incomplete(*reply, bytes)) throw NetworkError(kCutShort.toStdString());
   if (status != 200) {
     throw TavuApiException(errorText(bodyObject(bytes)).value_or(QStringLiteral("Audio is unavailable (%1).").arg(status)),
                            status);
