@@ -55,4 +55,9 @@ void setCurrentLanguage(AppLanguage language) { current().language = language; }
 void setCurrentDigits(DigitsMode mode) { current().digits = mode; }
 void setCurrentKeypadLatin(bool latin) { current().keypadLatin = latin; }
 
+DisplayLanguageSignals &displayLanguageSignals() {
+  static DisplayLanguageSignals instance;
+  return instance;
+}
+
 }  // namespace tavu

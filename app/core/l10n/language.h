@@ -2,6 +2,7 @@
 // The UI language and where Persian digits are used, and the process-wide values that the
 // translation, the formatters and the API's language header read.
 
+#include <QObject>
 #include <QString>
 #include <Qt>
 
@@ -23,5 +24,14 @@ bool currentKeypadLatin();
 void setCurrentLanguage(AppLanguage language);
 void setCurrentDigits(DigitsMode mode);
 void setCurrentKeypadLatin(bool latin);
+
+// Tells the screens' text helpers that the language, the digit mode or the keypad digits changed.
+// The display preferences emit it after they set a current value.
+class DisplayLanguageSignals : public QObject {
+  Q_OBJECT
+ signals:
+  void changed();
+};
+DisplayLanguageSignals &displayLanguageSignals();
 
 }  // namespace tavu
