@@ -1,0 +1,372 @@
+// The agent against a scripted peer on a loopback WebSocket, with the SIP timers on a manual
+// clock: registration and its refresh, the challenges, time-outs, bad input, recovery, and the
+// call cases whose timing matters.
+#include "platform/sipua/testing/fake_media.h"
+#include "platform/sipua/testing/manual_scheduler.h"
+#include "platform/sipua/sip_text.h"
+#include "platform/sipua/testing/recording_listener.h"
+#include "platform/sipua/ws_user_agent.h"
+#include "scripted_peer.h"
+
+#include <QTest>
+
+using namespace tavu::sipua;
+using namespace tavu::sipua::testing;
+
+namespace {
+
+const QString kChallenge =
+    QStringLiteral("Digest realm=\"tavu.test\", nonce=\"n1\", qop=\"auth\", algorithm=MD5");
+
+QByteArray offer(MediaDirection d = MediaDirection::SendRecv) { return FakeMediaSession::makeSdp(d, 77, 1).toUtf8(); }
+
+}  // namespace
+
+class AgentTest : public QObject {
+  Q_OBJECT
+  std::shared_ptr<ManualScheduler> clock_;
+  FakeMediaFactory media_;
+  std::unique_ptr<WsUserAgent> agent_;
+  RecordingListener events_;
+  std::unique_ptr<ScriptedPeer> peer_;
+  QUrl url_;
+
+  void startAgent(bool registerOnStart = true) {
+    UaSettings s;
+    s.webSocketUrl = url_;
+    s.sipUri = QStringLiteral("sip:1001@tavu.test");
+    s.password = QStringLiteral("secret");
+    s.registerOnStart = registerOnStart;
+    s.registerExpiresSeconds = 300;
+    QCoro::waitFor(agent_->start(s));
+    QVERIFY(peer_->waitConnected());
+    QTRY_VERIFY(agent_->isConnected());
+  }
+
+  // Answers the REGISTER with a challenge and then 200 (granting `expires`).
+  void completeRegistration(int expires = 300) {
+    auto first = peer_->nextRequest(QStringLiteral("REGISTER"));
+    QVERIFY(first);
+    SipMessage challenge = peer_->reply(*first, 401);
+    challenge.addHeader(QStringLiteral("WWW-Authenticate"), kChallenge);
+    peer_->send(challenge);
+    auto second = peer_->nextRequest(QStringLiteral("REGISTER"));
+    QVERIFY(second);
+    QVERIFY(second->header(QStringLiteral("Authorization")).contains(QLatin1String("response=")));
+    QCOMPARE(second->cseqNumber(), first->cseqNumber() + 1);
+    QCOMPARE(second->header(QStringLiteral("Call-ID")), first->header(QStringLiteral("Call-ID")));
+    SipMessage ok = peer_->reply(*second, 200);
+    ok.addHeader(QStringLiteral("Contact"), QStringLiteral("<%1>;expires=%2").arg(agent_->contactUri()).arg(expires));
+    peer_->send(ok);
+    QTRY_VERIFY(agent_->isRegistered());
+  }
+
+  // An incoming call from 1002, ringing; returns the call and the INVITE.
+  std::pair<std::shared_ptr<Call>, SipMessage> incomingCall() {
+    SipMessage invite = SipMessage::request(QStringLiteral("INVITE"), agent_->contactUri());
+    invite.addHeader(QStringLiteral("Via"), QStringLiteral("SIP/2.0/WS peer.invalid;branch=z9hG4bKin") + peer_->tag());
+    invite.addHeader(QStringLiteral("From"), QStringLiteral("\"Reza\" <sip:1002@tavu.test>;tag=") + peer_->tag());
+    invite.addHeader(QStringLiteral("To"), QStringLiteral("<sip:1001@tavu.test>"));
+    invite.addHeader(QStringLiteral("Call-ID"), QStringLiteral("in-") + peer_->tag());
+    invite.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 INVITE"));
+    invite.addHeader(QStringLiteral("Contact"), QStringLiteral("<sip:1002@peer.invalid;transport=ws>"));
+    invite.setBody(offer(), QStringLiteral("application/sdp"));
+    peer_->send(invite);
+    if (!peer_->nextResponse(180, QStringLiteral("INVITE"))) return {};
+    if (!QTest::qWaitFor([&] { return events_.incoming() != nullptr; })) return {};
+    return {events_.incoming(), invite};
+  }
+
+ private slots:
+  void init() {
+    clock_ = std::make_shared<ManualScheduler>();
+    // Keep-alive pings need a live peer between ticks; the manual clock jumps, so keep them out.
+    SipTimings timings;
+    timings.keepAliveIntervalMs = 24 * 3600 * 1000;
+    agent_ = std::make_unique<WsUserAgent>(media_, clock_, timings);
+    agent_->addListener(&events_);
+    peer_ = std::make_unique<ScriptedPeer>();
+    url_ = peer_->listen();
+  }
+  void cleanup() {
+    agent_->removeListener(&events_);
+    agent_->stop();
+    agent_.reset();
+    peer_.reset();
+    events_.clear();
+  }
+
+  void rejectsUnusableSettings_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("plain ws to a remote host") << "ws://pbx.example.com/ws" << "sip:1001@tavu.test";
+    QTest::newRow("not a websocket") << "https://pbx.example.com" << "sip:1001@tavu.test";
+    QTest::newRow("no user in the uri") << "wss://pbx.example.com/ws" << "sip:tavu.test";
+    QTest::newRow("not a sip uri") << "wss://pbx.example.com/ws" << "tel:1001";
+  }
+  void rejectsUnusableSettings() {
+    QFETCH(QString, url);
+    QFETCH(QString, uri);
+    UaSettings s;
+    s.webSocketUrl = QUrl(url);
+    s.sipUri = uri;
+    bool threw = false;
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+      try {
+        co_await agent_->start(s);
+      } catch (const UaError &) {
+        threw = true;
+      }
+    }());
+    QVERIFY(threw);
+    QVERIFY(!agent_->isConnected());
+  }
+
+  void refreshesBeforeExpiry_data() {
+    QTest::addColumn<int>("granted");
+    QTest::addColumn<int>("refreshAfter");
+    QTest::newRow("300 s") << 300 << 268;
+    QTest::newRow("short grant") << 60 << 30;
+  }
+  void refreshesBeforeExpiry() {
+    QFETCH(int, granted);
+    QFETCH(int, refreshAfter);
+    startAgent();
+    completeRegistration(granted);
+    QCOMPARE(events_.registrations.back().first, RegistrationState::Registered);
+    clock_->advance(refreshAfter * 1000 - 1);
+    QVERIFY(!peer_->saw([](const SipMessage &m) { return m.method() == QLatin1String("REGISTER"); }, 200));
+    clock_->advance(1);
+    const auto refresh = peer_->nextRequest(QStringLiteral("REGISTER"));
+    QVERIFY(refresh);
+    QVERIFY(refresh->header(QStringLiteral("Contact")).contains(QLatin1String("expires=300")));
+  }
+
+  void registrationFailures_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("challengeTwice");
+    QTest::newRow("wrong password: challenged again") << 401 << true;
+    QTest::newRow("forbidden") << 403 << false;
+    QTest::newRow("server error") << 503 << false;
+  }
+  void registrationFailures() {
+    QFETCH(int, status);
+    QFETCH(bool, challengeTwice);
+    startAgent();
+    auto first = peer_->nextRequest(QStringLiteral("REGISTER"));
+    QVERIFY(first);
+    SipMessage answer = peer_->reply(*first, challengeTwice ? 401 : status);
+    if (challengeTwice) answer.addHeader(QStringLiteral("WWW-Authenticate"), kChallenge);
+    peer_->send(answer);
+    if (challengeTwice) {
+      auto second = peer_->nextRequest(QStringLiteral("REGISTER"));
+      QVERIFY(second);
+      SipMessage again = peer_->reply(*second, 401);
+      again.addHeader(QStringLiteral("WWW-Authenticate"), kChallenge);
+      peer_->send(again);
+      // No third try with the same credentials.
+      QVERIFY(!peer_->saw([](const SipMessage &m) { return m.method() == QLatin1String("REGISTER"); }, 300));
+    }
+    QTRY_VERIFY(events_.hasRegistration(RegistrationState::RegistrationFailed));
+    const Cause cause = events_.registrations.back().second;
+    QCOMPARE(cause.statusCode, status);
+    QCOMPARE(cause.reasonPhrase, peer_->reply(*first, status).reason());
+    QVERIFY(!agent_->isRegistered());
+  }
+
+  void staleNonceIsRetried() {
+    startAgent();
+    auto first = peer_->nextRequest(QStringLiteral("REGISTER"));
+    SipMessage c1 = peer_->reply(*first, 401);
+    c1.addHeader(QStringLiteral("WWW-Authenticate"), kChallenge);
+    peer_->send(c1);
+    auto second = peer_->nextRequest(QStringLiteral("REGISTER"));
+    QVERIFY(second);
+    SipMessage c2 = peer_->reply(*second, 401);
+    c2.addHeader(QStringLiteral("WWW-Authenticate"), QStringLiteral("Digest realm=\"tavu.test\", nonce=\"n2\", stale=true, qop=\"auth\""));
+    peer_->send(c2);
+    auto third = peer_->nextRequest(QStringLiteral("REGISTER"));
+    QVERIFY(third);
+    QVERIFY(third->header(QStringLiteral("Authorization")).contains(QLatin1String("nonce=\"n2\"")));
+  }
+
+  void registerTimesOut() {
+    startAgent();
+    QVERIFY(peer_->nextRequest(QStringLiteral("REGISTER")));
+    clock_->advance(32000);
+    QTRY_VERIFY(events_.hasRegistration(RegistrationState::RegistrationFailed));
+    QCOMPARE(events_.registrations.back().second.statusCode, 408);
+    QCOMPARE(events_.registrations.back().second.cause, QStringLiteral("Request Timeout"));
+  }
+
+  void unregisterWaitIsBounded() {
+    startAgent();
+    completeRegistration();
+    bool done = false;
+    auto task = agent_->unregister();
+    QCoro::connect(std::move(task), this, [&] { done = true; });
+    const auto un = peer_->nextRequest(QStringLiteral("REGISTER"));
+    QVERIFY(un);
+    QCOMPARE(un->header(QStringLiteral("Expires")), QStringLiteral("0"));
+    // The peer never answers: the wait ends after the bound.
+    clock_->advance(4999);
+    QCoreApplication::processEvents();
+    QVERIFY(!done);
+    clock_->advance(1);
+    QTRY_VERIFY(done);
+    QVERIFY(!agent_->isRegistered());
+  }
+
+  void badInputFromThePeer() {
+    startAgent(false);
+    // A request we can answer gets 400; a bad response and garbage are dropped.
+    peer_->sendRaw("OPTIONS sip:1001@tavu.test SIP/2.0\r\nVia: SIP/2.0/WS p.invalid;branch=z9hG4bKbad\r\n"
+                   "From: <sip:x@y>;tag=1\r\nTo: <sip:1001@tavu.test>\r\nCall-ID: bad\r\nCSeq: 1 OPTIONS\r\n"
+                   "Content-Length: -5\r\n\r\n");
+    const auto bad = peer_->nextResponse(400, QStringLiteral("OPTIONS"));
+    QVERIFY(bad);
+    QCOMPARE(bad->header(QStringLiteral("Call-ID")), QStringLiteral("bad"));
+    peer_->sendRaw("SIP/2.0 200 OK\r\nVia: nonsense\r\n\r\n");
+    peer_->sendRaw(QByteArray("\x00\xff\xfe garbage", 12));
+    peer_->sendRaw("INVITE sip:1001@tavu.test SIP/2.0\r\n\r\n");  // nothing to answer with
+    // A malformed message of any kind never stops the agent: it still answers.
+    SipMessage options = SipMessage::request(QStringLiteral("OPTIONS"), QStringLiteral("sip:1001@tavu.test"));
+    options.addHeader(QStringLiteral("Via"), QStringLiteral("SIP/2.0/WS p.invalid;branch=z9hG4bKok"));
+    options.addHeader(QStringLiteral("From"), QStringLiteral("<sip:x@y>;tag=1"));
+    options.addHeader(QStringLiteral("To"), QStringLiteral("<sip:1001@tavu.test>"));
+    options.addHeader(QStringLiteral("Call-ID"), QStringLiteral("ok"));
+    options.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 OPTIONS"));
+    peer_->send(options);
+    const auto ok = peer_->nextResponse(200, QStringLiteral("OPTIONS"));
+    QVERIFY(ok);
+    QVERIFY(ok->header(QStringLiteral("Allow")).contains(QLatin1String("INVITE")));
+    QCOMPARE(peer_->received().size(), 2);
+    // Out of any dialog: BYE 481, MESSAGE 405.
+    for (const auto &[method, status] : {std::pair{QStringLiteral("BYE"), 481}, std::pair{QStringLiteral("MESSAGE"), 405}}) {
+      SipMessage m = SipMessage::request(method, QStringLiteral("sip:1001@tavu.test"));
+      for (const auto &h : options.headers())
+        m.addHeader(h.name, h.name == QLatin1String("CSeq") ? QStringLiteral("2 ") + method : h.value);
+      peer_->send(m);
+      QVERIFY2(peer_->nextResponse(status, method), qPrintable(method));
+    }
+  }
+
+  void reconnectsWithBackoffAndRegistersAgain() {
+    startAgent();
+    completeRegistration();
+    events_.clear();
+    peer_->dropConnection();
+    QTRY_VERIFY(events_.hasTransport(TransportState::Disconnected));
+    QCOMPARE(events_.transports.back().second.statusCode, 1006);
+    QVERIFY(events_.hasRegistration(RegistrationState::Unregistered));
+    QVERIFY(!agent_->isRegistered());
+    // First retry between 2 s and 2.4 s: nothing before 2 s.
+    clock_->advance(1999);
+    QCoreApplication::processEvents();
+    QCOMPARE(peer_->connections(), 1);
+    clock_->advance(401);
+    QTRY_COMPARE(peer_->connections(), 2);
+    QVERIFY(peer_->waitConnected());
+    completeRegistration();
+  }
+
+  void declineAndCancelOfIncomingCalls() {
+    startAgent(false);
+    auto [call, invite] = incomingCall();
+    QVERIFY(call);
+    QCOMPARE(call->remoteUser(), QStringLiteral("1002"));
+    QCOMPARE(call->remoteDisplayName(), QStringLiteral("Reza"));
+    // A second INVITE repeat gets the same answer again, no second call.
+    peer_->send(invite);
+    QVERIFY(peer_->nextResponse(180, QStringLiteral("INVITE")));
+    call->hangup(486);
+    QVERIFY(peer_->nextResponse(486, QStringLiteral("INVITE")));
+    QTRY_VERIFY(events_.lastCall(CallState::Failed, call.get()));
+    QCOMPARE(events_.lastCall(CallState::Failed, call.get())->cause.cause, QStringLiteral("Rejected"));
+    QCOMPARE(events_.lastCall(CallState::Failed, call.get())->originator, Originator::Local);
+    int initiations = 0;
+    for (const auto &e : events_.calls) initiations += e.state == CallState::CallInitiation;
+    QCOMPARE(initiations, 1);
+  }
+
+  void noAckEndsTheCall() {
+    startAgent(false);
+    auto [call, invite] = incomingCall();
+    QVERIFY(call);
+    call->answer({});
+    const auto ok = peer_->nextResponse(200, QStringLiteral("INVITE"));
+    QVERIFY(ok);
+    QVERIFY(ok->body().contains("a=sendrecv"));
+    // The 2xx is repeated until the ACK comes: after 500 ms, 1 s, 2 s, ...
+    clock_->advance(500);
+    QVERIFY(peer_->nextResponse(200, QStringLiteral("INVITE")));
+    clock_->advance(32000);
+    QVERIFY(peer_->nextRequest(QStringLiteral("BYE")));
+    QTRY_VERIFY(events_.lastCall(CallState::Failed, call.get()));
+    QCOMPARE(events_.lastCall(CallState::Failed, call.get())->cause.cause, QStringLiteral("No ACK"));
+  }
+
+  void cancelWaitsForAProvisionalAnswer() {
+    startAgent(false);
+    auto call = agent_->call(QStringLiteral("1002"), {});
+    QVERIFY(call);
+    const auto invite = peer_->nextRequest(QStringLiteral("INVITE"));
+    QVERIFY(invite);
+    call->hangup();
+    QTRY_VERIFY(events_.lastCall(CallState::Failed, call.get()));
+    // No CANCEL before the far end has said anything.
+    QVERIFY(!peer_->saw([](const SipMessage &m) { return m.method() == QLatin1String("CANCEL"); }, 300));
+    peer_->send(peer_->reply(*invite, 180));
+    const auto cancel = peer_->nextRequest(QStringLiteral("CANCEL"));
+    QVERIFY(cancel);
+    QCOMPARE(parseVia(cancel->header(QStringLiteral("Via")))->branch(), parseVia(invite->header(QStringLiteral("Via")))->branch());
+    QCOMPARE(cancel->cseqNumber(), invite->cseqNumber());
+    peer_->send(peer_->reply(*cancel, 200));
+    peer_->send(peer_->reply(*invite, 487));
+    QVERIFY(peer_->nextRequest(QStringLiteral("ACK")));
+    QTest::qWait(100);
+    QCOMPARE(events_.statesOf(call.get()).back(), CallState::Failed);
+  }
+
+  void dtmfTonesAreSpacedAndEventsStopAfterRemoval() {
+    startAgent(false);
+    auto [call, invite] = incomingCall();
+    QVERIFY(call);
+    call->answer({});
+    QVERIFY(peer_->nextResponse(200, QStringLiteral("INVITE")));
+    // The ACK carries the To of the agent's 2xx, with the agent's tag.
+    const SipMessage twoHundred = [&] {
+      for (const auto &m : peer_->received())
+        if (m.isResponse() && m.status() == 200) return m;
+      return SipMessage();
+    }();
+    SipMessage a = SipMessage::request(QStringLiteral("ACK"), QStringLiteral("sip:x@y.invalid"));
+    a.addHeader(QStringLiteral("Via"), QStringLiteral("SIP/2.0/WS peer.invalid;branch=z9hG4bKack"));
+    a.addHeader(QStringLiteral("From"), invite.header(QStringLiteral("From")));
+    a.addHeader(QStringLiteral("To"), twoHundred.header(QStringLiteral("To")));
+    a.addHeader(QStringLiteral("Call-ID"), invite.header(QStringLiteral("Call-ID")));
+    a.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 ACK"));
+    peer_->send(a);
+    QTRY_VERIFY(events_.lastCall(CallState::Confirmed, call.get()));
+    call->sendDtmf(QStringLiteral("1x#"));
+    auto *session = media_.last();
+    clock_->advance(0);
+    QCOMPARE(session->sentTones(), QStringLiteral("1"));
+    clock_->advance(169);
+    QCOMPARE(session->sentTones(), QStringLiteral("1"));
+    clock_->advance(1);
+    QCOMPARE(session->sentTones(), QStringLiteral("1#"));
+
+    // Once the listener is gone, nothing reaches it, even for events already on their way.
+    call->mute();
+    agent_->removeListener(&events_);
+    const auto count = events_.calls.size();
+    call->unmute();
+    QTest::qWait(50);
+    QCOMPARE(events_.calls.size(), count);
+    agent_->addListener(&events_);
+  }
+};
+
+QTEST_GUILESS_MAIN(AgentTest)
+#include "agent_test.moc"
