@@ -112,6 +112,9 @@ void WsTransport::onConnected() {
     socket_->close(QWebSocketProtocol::CloseCodeProtocolError);
     return;
   }
+  // SIP messages are small and each waits for an answer: without this, Nagle's algorithm and
+  // delayed ACKs hold every message back by tens of milliseconds.
+  for (auto *tcp : socket_->findChildren<QAbstractSocket *>()) tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   connected_ = true;
   attempt_ = 0;
   armKeepAlive();

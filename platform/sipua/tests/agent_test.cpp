@@ -58,7 +58,8 @@ class AgentTest : public QObject {
     SipMessage ok = peer_->reply(*second, 200);
     ok.addHeader(QStringLiteral("Contact"), QStringLiteral("<%1>;expires=%2").arg(agent_->contactUri()).arg(expires));
     peer_->send(ok);
-    QTRY_VERIFY(agent_->isRegistered());
+    QTRY_VERIFY(events_.hasRegistration(RegistrationState::Registered));
+    QVERIFY(agent_->isRegistered());
   }
 
   // An incoming call from 1002, ringing; returns the call and the INVITE.

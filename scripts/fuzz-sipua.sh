@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs the SIP message reader's fuzz target for a short while
+# (FUZZ_SECONDS, 60 by default). Fails on a crash, a hang, a leak or a sanitizer report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-60}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${FUZZ_JOBS:-3}" --target sipua_parser_fuzz
+
+corpus="build/fuzz/corpus/sipua_parser"
+mkdir -p "$corpus"
+# Seeds: a request, a response and a challenge, so the run starts from real shapes.
+printf 'INVITE sip:1002@tavu.test SIP/2.0\r\nv: SIP/2.0/WSS a.invalid;branch=z9hG4bK1\r\nf: "A" <sip:1001@tavu.test>;tag=1\r\nt: <sip:1002@tavu.test>\r\ni: c1\r\nCSeq: 1 INVITE\r\nm: <sip:x@a.invalid;transport=ws>\r\nc: application/sdp\r\nl: 20\r\n\r\nv=0\r\nm=audio 9 RTP\r\n' >"$corpus/invite"
+printf 'SIP/2.0 401 Unauthorized\r\nVia: SIP/2.0/WS a;branch=z9hG4bK2\r\nFrom: <sip:a@b>;tag=1\r\nTo: <sip:a@b>;tag=2\r\nCall-ID: r\r\nCSeq: 2 REGISTER\r\nWWW-Authenticate: Digest realm="tavu.test", nonce="abc", qop="auth", algorithm=SHA-256\r\nContent-Length: 0\r\n\r\n' >"$corpus/challenge"
+
+build/fuzz/platform/sipua/fuzz/sipua_parser_fuzz "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  -rss_limit_mb=1024 -print_final_stats=1
