@@ -1,0 +1,66 @@
+#pragma once
+// Following the system's accent colour (the settings switch "Use system accent color"): the switch
+// kept in appearance.json, the colour read from the system and published as systemAccentColor(),
+// and read again whenever the app comes back to the foreground.
+
+#include "core/prefs/preference_file.h"
+#include "platform/state/state.h"
+
+#include <QColor>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavu {
+
+// The colour in the output of `reg query HKCU\Software\Microsoft\Windows\DWM /v AccentColor`:
+// the first "0x" number, stored as 0xAABBGGRR (the alpha is ignored); nothing when the tool
+// failed, printed no number, or the number does not fit in 32 bits.
+std::optional<QColor> parseRegAccentOutput(int exitCode, const QString &output);
+
+// Reads the system's accent colour, or nothing. On Windows through `reg`; on Linux through the
+// desktop portal's "accent-color" where the desktop offers one; elsewhere nothing.
+using SystemAccentReader = std::function<QCoro::Task<std::optional<QColor>>()>;
+QCoro::Task<std::optional<QColor>> readSystemAccent();
+
+struct SystemAccentEnv {
+  std::shared_ptr<const PreferenceFile> file;  // appearance.json
+  SystemAccentReader read;
+};
+std::shared_ptr<const SystemAccentEnv> defaultSystemAccentEnv();
+inline const auto systemAccentEnvProvider = state::Provider<std::shared_ptr<const SystemAccentEnv>>(
+    QStringLiteral("systemAccentEnvProvider"), [](state::Ref &) { return defaultSystemAccentEnv(); });
+
+// The switch as it takes effect (on only when the user turned it on and a colour was read), with
+// the colour, so that a changed colour notifies the watchers although the switch stays on.
+struct SystemAccentState {
+  bool on = false;
+  std::optional<QRgb> color;
+  friend bool operator==(const SystemAccentState &, const SystemAccentState &) = default;
+};
+
+class SystemAccentController : public state::Notifier<SystemAccentState> {
+ public:
+  SystemAccentState build(state::Ref &ref) override;
+  // Applies the switch, then stores the state it produced.
+  QCoro::Task<void> set(bool on);
+  // Reads the colour again while the switch is on; a failed read keeps the previous colour.
+  QCoro::Task<void> refresh();
+
+ private:
+  QCoro::Task<void> load();
+  // Reads the colour when `on`; lands only while no later choice was made.
+  QCoro::Task<bool> apply(bool on, int generation);
+
+  std::shared_ptr<const SystemAccentEnv> env_;
+  int generation_ = 0;
+};
+
+inline const auto systemAccentProvider =
+    state::NotifierProvider<SystemAccentController>(QStringLiteral("systemAccentProvider"));
+
+}  // namespace tavu
