@@ -17,6 +17,9 @@
 //   other 4xx-6xx (and unusable 2xx)          "SIP Failure Code"
 //   transport lost while setting up           "Connection Error"
 //   no ACK for our 2xx                        "No ACK"
+//   an incoming call not answered in 60 s     "No Answer"
+//   an incoming INVITE's Expires elapsed      "Expires"
+//   408 / 481 to our re-INVITE                "Dialog Error"
 //   a local failure of the agent              "Internal Error"
 //   a media failure                           the media's own cause ("WebRTC Error", ...)
 

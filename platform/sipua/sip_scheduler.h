@@ -30,6 +30,7 @@ struct SipTimings {
   int unregisterWaitMs = 5000;
   int keepAliveIntervalMs = 30000;
   int keepAliveTimeoutMs = 10000;
+  int noAnswerTimeoutMs = 60000;  // an incoming call nobody answers is refused after this
 };
 
 }  // namespace tavu::sipua

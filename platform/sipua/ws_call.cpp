@@ -328,6 +328,25 @@ void WsCall::startIncoming(const SipMessage &invite) {
   addCommonHeaders(ringing);
   agent_->transactions_->respond(invite_, ringing);
   emitState(CallState::CallInitiation, Originator::Remote);
+  // The caller may limit how long the INVITE stands (Expires); we never ring forever either.
+  bool hasExpires = false;
+  const int expires = invite.header(QStringLiteral("Expires")).toInt(&hasExpires);
+  if (hasExpires && expires >= 0 && expires * 1000LL < agent_->timings_.noAnswerTimeoutMs)
+    armRingTimeout(expires * 1000, 487, causes::kExpires);
+  else
+    armRingTimeout(agent_->timings_.noAnswerTimeoutMs, 480, causes::kNoAnswer);
+}
+
+void WsCall::armRingTimeout(int ms, int status, const QString &cause) {
+  std::weak_ptr<WsCall> weak = weak_from_this();
+  ringTimeout_ = agent_->scheduler_->start(ms, [weak, status, cause] {
+    auto c = weak.lock();
+    if (!c) return;
+    c->ringTimeout_ = 0;
+    if (c->phase_ != Phase::Ringing) return;
+    c->sendFinal(status);
+    c->finish(CallState::Failed, Originator::System, Cause{status, reasonPhrase(status), cause});
+  });
 }
 
 void WsCall::answer(const CallOptions &options) {
@@ -421,7 +440,8 @@ void WsCall::stopRetransmit() {
   if (!agent_) return;
   agent_->scheduler_->cancel(retransmitTimer_);
   agent_->scheduler_->cancel(ackTimeout_);
-  retransmitTimer_ = ackTimeout_ = 0;
+  agent_->scheduler_->cancel(ringTimeout_);
+  retransmitTimer_ = ackTimeout_ = ringTimeout_ = 0;
 }
 
 void WsCall::onAck(const SipMessage &ack) {

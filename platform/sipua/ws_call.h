@@ -83,6 +83,7 @@ class WsCall final : public Call, public std::enable_shared_from_this<WsCall> {
   void send2xx(const SipMessage &request, const QByteArray &sdp);
   void retransmit2xx(int interval);
   void stopRetransmit();
+  void armRingTimeout(int ms, int status, const QString &cause);
   void onAck(const SipMessage &ack);
   void onNotify(const SipMessage &notify);
   void onRefer(const SipMessage &refer);
@@ -128,6 +129,7 @@ class WsCall final : public Call, public std::enable_shared_from_this<WsCall> {
   SipMessage pending2xx_;
   SipScheduler::TimerId retransmitTimer_ = 0;
   SipScheduler::TimerId ackTimeout_ = 0;
+  SipScheduler::TimerId ringTimeout_ = 0;
   bool byeAfterAck_ = false;
   bool ackExpected_ = false;
 

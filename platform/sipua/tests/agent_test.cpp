@@ -30,6 +30,7 @@ class AgentTest : public QObject {
   RecordingListener events_;
   std::unique_ptr<ScriptedPeer> peer_;
   QUrl url_;
+  QString inviteExpires_;
 
   void startAgent(bool registerOnStart = true) {
     UaSettings s;
@@ -71,6 +72,7 @@ class AgentTest : public QObject {
     invite.addHeader(QStringLiteral("Call-ID"), QStringLiteral("in-") + peer_->tag());
     invite.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 INVITE"));
     invite.addHeader(QStringLiteral("Contact"), QStringLiteral("<sip:1002@peer.invalid;transport=ws>"));
+    if (!inviteExpires_.isEmpty()) invite.addHeader(QStringLiteral("Expires"), inviteExpires_);
     invite.setBody(offer(), QStringLiteral("application/sdp"));
     peer_->send(invite);
     if (!peer_->nextResponse(180, QStringLiteral("INVITE"))) return {};
@@ -95,6 +97,7 @@ class AgentTest : public QObject {
     agent_.reset();
     peer_.reset();
     events_.clear();
+    inviteExpires_.clear();
   }
 
   void rejectsUnusableSettings_data() {
@@ -288,6 +291,34 @@ class AgentTest : public QObject {
     int initiations = 0;
     for (const auto &e : events_.calls) initiations += e.state == CallState::CallInitiation;
     QCOMPARE(initiations, 1);
+  }
+
+  void unansweredIncomingCallsEnd_data() {
+    QTest::addColumn<QString>("expires");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("nobody answers") << QString() << 60000 << 480 << "No Answer";
+    QTest::newRow("the INVITE expires") << "5" << 5000 << 487 << "Expires";
+    QTest::newRow("a long Expires is held to the ring limit") << "600" << 60000 << 480 << "No Answer";
+  }
+  void unansweredIncomingCallsEnd() {
+    QFETCH(QString, expires);
+    QFETCH(int, afterMs);
+    QFETCH(int, status);
+    QFETCH(QString, cause);
+    startAgent(false);
+    inviteExpires_ = expires;
+    auto [call, invite] = incomingCall();
+    QVERIFY(call);
+    clock_->advance(afterMs - 1);
+    QVERIFY(!peer_->saw([&](const SipMessage &m) { return m.isResponse() && m.status() == status; }, 100));
+    clock_->advance(1);
+    QVERIFY(peer_->nextResponse(status, QStringLiteral("INVITE")));
+    QTRY_VERIFY(events_.lastCall(CallState::Failed, call.get()));
+    QCOMPARE(events_.lastCall(CallState::Failed, call.get())->cause.cause, cause);
+    call->answer({});  // too late: nothing happens
+    QVERIFY(!peer_->saw([](const SipMessage &m) { return m.isResponse() && m.status() == 200; }, 100));
   }
 
   void noAckEndsTheCall() {
