@@ -2,13 +2,32 @@
 
 #include "core/sip/sip_service.h"
 
+#if TAVU_HAVE_WEBRTC
+#include "platform/sipua/ws_user_agent.h"
+#include "platform/webrtc/webrtc_media_factory.h"
+#endif
+
 namespace tavu {
+
+#if TAVU_HAVE_WEBRTC
+
+sipua::UserAgentFactory defaultUserAgentFactory() {
+  media::ensureGstreamer();
+  // One media factory for the whole process: agents keep a reference to it, and an agent may
+  // outlive the engine that made it by a few event-loop turns.
+  static auto *media = new media::WebRtcMediaFactory();
+  return []() -> std::unique_ptr<sipua::UserAgent> { return std::make_unique<sipua::WsUserAgent>(*media); };
+}
+
+#else
 
 sipua::UserAgentFactory defaultUserAgentFactory() {
   return []() -> std::unique_ptr<sipua::UserAgent> {
-    qCWarning(lcSip) << "no SIP user agent is built into this program";
+    qCWarning(lcSip) << "no call media is built into this program: the lines stay unconnected";
     return nullptr;
   };
 }
+
+#endif
 
 }  // namespace tavu
