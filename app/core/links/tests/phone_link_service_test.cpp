@@ -1,12 +1,15 @@
 // A phone link's whole road inside one process: the host's links channel (the real host core)
 // on a loopback messenger, the app's links service, and the line engine on fake agents.
 
+#include "core/links/phone_link_providers.h"
 #include "core/links/phone_link_service.h"
+#include "core/sip/sip_providers.h"
 #include "core/sip/tests/engine_fixture.h"
 #include "host/core/hand_over.h"
 #include "host/core/links_host.h"
 #include "platform/channel/loopback_messenger.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavu;
@@ -97,6 +100,29 @@ class PhoneLinkServiceTest : public QObject {
     settle();
     QVERIFY(road.dialled().isEmpty());
     QVERIFY(!road.service->hasPendingLink());
+  }
+
+  void theProviderStartsTheDialerOnceForTheRun() {
+    Road road;
+    road.host.SetUpLinksChannel(road.hostEnd, "tel:400");
+    QTemporaryDir folder;
+    SipServiceDeps deps;
+    deps.userAgentFactory = road.engine.agents.factory();
+    deps.clock = road.engine.clock;
+    state::Container container({sipServiceDepsProvider.overrideWith([deps](state::Ref &) { return deps; }),
+                                dialHistoryFolderProvider.overrideWithValue(folder.path()),
+                                phoneLinkMessengerProvider.overrideWithValue(static_cast<channel::BinaryMessenger *>(&road.appEnd))});
+    QVERIFY(container.read(phoneLinkDialerProvider));
+    QVERIFY(container.read(phoneLinkDialerProvider));
+    settle();
+    QVERIFY(road.host.linksReady());
+    auto *sip = container.read(sipServiceProvider);
+    auto task = sip->connect({account(1, QStringLiteral("alice"))});
+    finish(task);
+    road.engine.agents.last()->registration(sipua::RegistrationState::Registered);
+    settle();
+    QCOMPARE(road.engine.agents.last()->lastCall ? road.engine.agents.records.back()->callTargets : QStringList(),
+             QStringList{"sip:400@pbx.example.test"});
   }
 };
 
