@@ -26,9 +26,8 @@ class SipTransactions {
   SipTransactions(SipScheduler &scheduler, const SipTimings &timings, Send send, QString viaHost, QString viaTransport);
   ~SipTransactions();
 
-  // Adds the top Via and sends. Returns the branch ("" when the transport refused it; the
-  // failure is then reported through onFailure on the event loop's next turn... synchronously
-  // here, before returning).
+  // Adds the top Via and sends. Returns the branch; "" when the transport refused the request,
+  // in which case onFailure has already been called with "Connection Error".
   QString sendRequest(SipMessage request, OnResponse onResponse, OnFailure onFailure, const QString &branch = {});
   // ACK of a 2xx: not a transaction; a fresh branch.
   void sendAck(SipMessage ack);
