@@ -22,6 +22,14 @@ QImage decode(const QByteArray &bytes) {
   return image;
 }
 
+QByteArray encodePng(const QImage &image) {
+  QByteArray png;
+  QBuffer out(&png);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, "PNG");
+  return png;
+}
+
 }  // namespace
 
 QByteArray squarePng(const QByteArray &imageBytes) {
@@ -35,11 +43,7 @@ QByteArray squarePng(const QByteArray &imageBytes) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(0, 0, kSide, kSide), image, source);
   }
-  QByteArray png;
-  QBuffer out(&png);
-  out.open(QIODevice::WriteOnly);
-  square.save(&out, "PNG");
-  return png;
+  return encodePng(square);
 }
 
 ImagePicker desktopImagePicker() {
@@ -60,11 +64,7 @@ std::optional<QByteArray> pickProfilePhoto(const ImagePicker &picker) {
   // As a platform picker would hand it over: at most 1600 x 1600.
   QImage image = decode(bytes);
   if (image.width() > kPickLimit || image.height() > kPickLimit) {
-    image = image.scaled(kPickLimit, kPickLimit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    bytes.clear();
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    image.save(&out, "PNG");
+    bytes = encodePng(image.scaled(kPickLimit, kPickLimit, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   return squarePng(bytes);
 }
