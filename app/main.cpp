@@ -1,6 +1,8 @@
 #include "main.h"
 
+#include "core/theme/app_fonts.h"
 #include "core/widgets/window_chrome.h"
+#include "platform/assets/asset_paths.h"
 #include "platform/state/state.h"
 #include "platform/window/screen_info.h"
 #include "platform/window/window_manager.h"
@@ -52,6 +54,7 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
   auto container = std::make_unique<state::Container>();
   container->attachTo(*view.engine());
 
+  loadAppFonts(platform::assetPath(QStringLiteral("fonts")));
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tavu/Main.qml")));
   if (view.status() == QQuickView::Error) {
