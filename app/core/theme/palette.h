@@ -26,7 +26,7 @@ struct TavuPalette {
 
   static const TavuPalette &light();
   static const TavuPalette &dark();
-  // The palette of a theme's brightness (the spec's "of the context's theme").
+  // The palette of a theme's brightness: the dark one for a dark theme, else the light one.
   static const TavuPalette &of(Brightness brightness);
 };
 
