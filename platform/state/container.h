@@ -7,8 +7,13 @@
 #include "platform/state/ref.h"
 #include "platform/state/subscription.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
 #include <QPointer>
 
 #include <map>
@@ -24,6 +29,41 @@ class QQmlEngine;
 namespace tavu::state {
 
 namespace detail {
+// Resumes one waiting coroutine with the first settled state, or with none when the provider went.
+template <class S>
+class SettledWaiter {
+ public:
+  void settle(const S &state) {
+    if (done_) return;
+    done_ = true;
+    result_ = state;
+    resume();
+  }
+  void abandon() {
+    if (done_) return;
+    done_ = true;
+    resume();
+  }
+  // What co_await uses: a small handle, so that copying it (as awaiting may) keeps the one state.
+  auto wait() {
+    struct Awaiter {
+      SettledWaiter *self;
+      bool await_ready() const { return self->done_; }
+      void await_suspend(std::coroutine_handle<> handle) { self->handle_ = handle; }
+      std::optional<S> await_resume() { return std::move(self->result_); }
+    };
+    return Awaiter{this};
+  }
+
+ private:
+  void resume() {
+    if (auto handle = std::exchange(handle_, {})) handle.resume();
+  }
+  bool done_ = false;
+  std::optional<S> result_;
+  std::coroutine_handle<> handle_;
+};
+
 template <class P>
 struct IsSelection : std::false_type {};
 template <class P, class R>
@@ -49,6 +89,12 @@ class Container : public QObject {
   // The same, for as long as `context` lives.
   template <class P, class F>
   void listen(const P &provider, QObject *context, F callback, ListenOptions options = {});
+  // The next settled value of an async provider: its data now when it is not loading, else the
+  // data of the load that ends next; an error is thrown. Builds the provider (an invalidated one
+  // starts its new load) and keeps it alive while waiting. Throws std::runtime_error when the
+  // provider is disposed first (the container destroyed).
+  template <class P>
+  QCoro::Task<typename P::State::ValueType> future(P provider);
   // Ends the provider's current build now; it rebuilds on the next read or flush.
   template <class P>
   void invalidate(const P &provider);
@@ -199,6 +245,28 @@ void Container::listen(const P &provider, QObject *context, F callback, ListenOp
 }
 
 template <class P>
+QCoro::Task<typename P::State::ValueType> Container::future(P provider) {
+  using S = typename P::State;
+  auto waiter = std::make_shared<detail::SettledWaiter<S>>();
+  auto entry = addTypedListener(
+      provider, [waiter](const S &next) { if (!next.isLoading()) waiter->settle(next); }, ListenOptions{true});
+  entry->disposed = [waiter] {
+    // Resumed later: the container may be in the middle of its destruction now.
+    if (auto *app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(app, [waiter] { waiter->abandon(); }, Qt::QueuedConnection);
+    } else {
+      waiter->abandon();
+    }
+  };
+  Subscription subscription(std::move(entry));
+  std::optional<S> result = co_await waiter->wait();
+  subscription.close();
+  if (!result) throw std::runtime_error("the provider was disposed before it settled");
+  if (result->hasError()) std::rethrow_exception(result->error());
+  co_return *result->valueOrNull();
+}
+
+template <class P>
 void Container::invalidate(const P &provider) {
   if (auto *element = find(provider.id())) element->invalidate();
 }
@@ -241,6 +309,11 @@ auto Ref::read(const P &provider) const {
 template <class P>
 auto &Ref::notifier(const P &provider) const {
   return container().notifier(provider);
+}
+
+template <class P>
+auto Ref::future(const P &provider) const {
+  return container().future(provider);
 }
 
 template <class P, class F>

@@ -100,8 +100,12 @@ void Element::dispose() {
   qCDebug(lcState) << "dispose" << name_;
   disposed_ = true;
   endScope();
-  for (auto &entry : listeners_) entry->element = nullptr;
+  const auto entries = std::move(listeners_);
   listeners_.clear();
+  for (const auto &entry : entries) {
+    entry->element = nullptr;
+    if (auto disposed = std::exchange(entry->disposed, nullptr)) disposed();
+  }
   watchers_.clear();
   pendingNotifications_.clear();
   released();

@@ -72,6 +72,7 @@ struct ProviderId {
 struct ListenerEntry {
   Element *element = nullptr;  // null once closed or once the element is disposed
   std::function<void(const void *previous, const void *next)> call;
+  std::function<void()> disposed;  // optional: the element went while this listener was active
 };
 
 // One build of an element: what the body set up, all released when the build ends (rebuild,

@@ -32,6 +32,9 @@ class Ref {
   // The notifier object of a notifier provider.
   template <class P>
   auto &notifier(const P &provider) const;
+  // The next settled value of an async provider (see Container::future); no dependency.
+  template <class P>
+  auto future(const P &provider) const;
   // Calls `callback(previous, next)` on every change while this build lives.
   template <class P, class F>
   void listen(const P &provider, F callback, ListenOptions options = {}) const;

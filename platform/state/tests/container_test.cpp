@@ -185,6 +185,10 @@ class ContainerTest : public QObject {
     ticker = new Ticker;
   }
   void cleanup() {
+    // Finish what is still waiting (its container is gone, so nothing lands) so no coroutine leaks.
+    for (const auto &deferred : journal->pending) {
+      if (deferred->waiting()) deferred->resolve(QStringLiteral("late"));
+    }
     delete journal;
     journal = nullptr;
     delete ticker;
@@ -210,6 +214,7 @@ class ContainerTest : public QObject {
   void noNotificationAfterDispose();
   void overrides();
   void asyncNotifierAfterDisposeIsNotMounted();
+  void futureGivesTheNextSettledValue();
 };
 
 // A script of steps on an auto-dispose provider (leaf), watched by an auto-dispose dependent:
@@ -574,6 +579,52 @@ void ContainerTest::asyncNotifierAfterDisposeIsNotMounted() {
   journal->pending.back()->resolve(QStringLiteral("6"));
   QCOMPARE(container.read(sessionProvider).value(), 6);
   QCOMPARE(calls, 1);
+}
+
+namespace {
+// Where an awaited future ended: its value or the text of its error.
+struct Outcome {
+  bool done = false;
+  QString text;
+};
+QCoro::Task<void> capture(QCoro::Task<QString> task, std::shared_ptr<Outcome> outcome) {
+  try {
+    outcome->text = co_await std::move(task);
+  } catch (const std::exception &e) {
+    outcome->text = QStringLiteral("!") + QString::fromUtf8(e.what());
+  }
+  outcome->done = true;
+}
+std::shared_ptr<Outcome> await(QCoro::Task<QString> task) {
+  auto outcome = std::make_shared<Outcome>();
+  capture(std::move(task), outcome);
+  return outcome;
+}
+}  // namespace
+
+void ContainerTest::futureGivesTheNextSettledValue() {
+  auto container = std::make_unique<Container>();
+  auto first = await(container->future(pageProvider));
+  QVERIFY(!first->done);
+  journal->pending.back()->resolve(QStringLiteral("a"));
+  QVERIFY(first->done);
+  QCOMPARE(first->text, QStringLiteral("a"));
+
+  // Settled: at once. Invalidated: the new load, never the old data.
+  QCOMPARE(await(container->future(pageProvider))->text, QStringLiteral("a"));
+  container->invalidate(pageProvider);
+  auto second = await(container->future(pageProvider));
+  QVERIFY(!second->done);
+  journal->pending.back()->fail(std::make_exception_ptr(std::runtime_error("offline")));
+  QCOMPARE(second->text, QStringLiteral("!offline"));
+
+  // Waiting keeps the provider; destroying the container ends the wait with an error.
+  container->invalidate(pageProvider);
+  auto third = await(container->future(pageProvider));
+  container.reset();
+  QVERIFY(!third->done);
+  QTRY_VERIFY(third->done);
+  QVERIFY(third->text.startsWith(QLatin1Char('!')));
 }
 
 QTEST_GUILESS_MAIN(ContainerTest)
