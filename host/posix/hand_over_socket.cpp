@@ -102,6 +102,8 @@ int connectTo(const std::string &path, Clock::time_point deadline) {
 }  // namespace
 
 bool ForwardLinkToRunningInstance(const std::string &socketPath, const std::string &link, int timeoutMs) {
+  // The running instance would refuse it; this start keeps it instead.
+  if (link.size() > kMaxLinkBytes) return false;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const int fd = connectTo(socketPath, deadline);
   if (fd < 0) return false;

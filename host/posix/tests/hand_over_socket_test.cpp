@@ -69,6 +69,16 @@ TEST(HandOverSocket, ALinkReachesTheRunningInstanceUnchanged) {
   EXPECT_EQ(exitCodeOf(child), 0);
 }
 
+TEST(HandOverSocket, ALinkTooLongToHandOverIsKeptByTheNewStart) {
+  TempDir dir;
+  const std::string socket = (dir.path / "links.sock").string();
+  auto server = HandOverServer::Listen(socket);
+  ASSERT_TRUE(server);
+  EXPECT_FALSE(ForwardLinkToRunningInstance(socket, "tel:" + std::string(kMaxLinkBytes, '1'), 200));
+  pollfd p{server->fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0);  // nothing was sent
+}
+
 TEST(HandOverSocket, NobodyListeningFailsAtOnce) {
   TempDir dir;
   const auto start = std::chrono::steady_clock::now();
