@@ -1,0 +1,93 @@
+#include "core/theme/color_scheme.h"
+
+#include <QRegularExpression>
+
+#ifdef Q_OS_WIN
+#include <QProcess>
+#else
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#endif
+
+namespace tavu {
+
+std::optional<Brightness> parseAppsUseLightTheme(int exitCode, const QString &output) {
+  static const QRegularExpression number(QStringLiteral("AppsUseLightTheme\\s+REG_DWORD\\s+0x([0-9a-fA-F]+)"));
+  const QRegularExpressionMatch match = number.match(output);
+  if (exitCode != 0 || !match.hasMatch()) return std::nullopt;
+  bool ok = false;
+  const uint value = match.captured(1).toUInt(&ok, 16);
+  if (!ok) return std::nullopt;
+  return value == 0 ? Brightness::dark : Brightness::light;
+}
+
+Brightness brightnessFromPortalScheme(uint value) { return value == 1 ? Brightness::dark : Brightness::light; }
+
+namespace {
+
+class PlatformColorScheme : public SystemColorScheme {
+  Q_OBJECT
+ public:
+  PlatformColorScheme() {
+#ifdef Q_OS_WIN
+    QProcess process;
+    process.start(QStringLiteral("reg"),
+                  {QStringLiteral("query"), QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+                   QStringLiteral("/v"), QStringLiteral("AppsUseLightTheme")});
+    if (process.waitForFinished(2000)) {
+      brightness_ = parseAppsUseLightTheme(process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()))
+                        .value_or(Brightness::light);
+    }
+#else
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+                QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), this,
+                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+      w->deleteLater();
+      const QDBusMessage reply = w->reply();
+      if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+      QVariant value = reply.arguments().first();
+      while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+      if (value.canConvert<uint>()) update(brightnessFromPortalScheme(value.toUInt()));
+    });
+#endif
+  }
+
+  Brightness brightness() const override { return brightness_; }
+
+ private slots:
+  void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value) {
+    if (group == u"org.freedesktop.appearance" && key == u"color-scheme") {
+      update(brightnessFromPortalScheme(value.variant().toUInt()));
+    }
+  }
+
+ private:
+  void update(Brightness brightness) {
+    if (brightness == brightness_) return;
+    brightness_ = brightness;
+    emit changed();
+  }
+
+  Brightness brightness_ = Brightness::light;
+};
+
+}  // namespace
+
+SystemColorScheme *systemColorScheme() {
+  static PlatformColorScheme *scheme = new PlatformColorScheme;
+  return scheme;
+}
+
+}  // namespace tavu
+
+#include "color_scheme.moc"
