@@ -1,29 +1,31 @@
 # Helpers for end-to-end tests: a private X display with a window manager.
 # Usage: source this file; start_xvfb WIDTHxHEIGHT; ...; stop_xvfb
+#
+# Xvfb picks a free display itself (-displayfd), so tests running side by side never share one.
 
 start_xvfb() {
   local size="$1"
-  local display
-  for display in $(seq 100 199); do
-    if [[ ! -e "/tmp/.X${display}-lock" && ! -e "/tmp/.X11-unix/X${display}" ]]; then
-      Xvfb ":${display}" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":${display}"
-      for _ in $(seq 1 50); do
-        if xdpyinfo >/dev/null 2>&1; then break; fi
-        sleep 0.1
-      done
-      if xdpyinfo >/dev/null 2>&1; then
-        openbox >/dev/null 2>&1 &
-        WM_PID=$!
-        sleep 0.3
-        return 0
-      fi
-      kill "$XVFB_PID" 2>/dev/null || true
-    fi
+  local fifo
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local display=""
+  read -r -t 10 display <"$fifo" || true
+  rm -f "$fifo"
+  if [[ -z "$display" ]]; then
+    echo "Xvfb did not start" >&2
+    kill "$XVFB_PID" 2>/dev/null || true
+    return 1
+  fi
+  export DISPLAY=":${display}"
+  for _ in $(seq 1 50); do
+    if xdpyinfo >/dev/null 2>&1; then break; fi
+    sleep 0.1
   done
-  echo "no free X display" >&2
-  return 1
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  sleep 0.3
 }
 
 stop_xvfb() {
