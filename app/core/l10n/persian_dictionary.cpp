@@ -385,6 +385,13 @@ constexpr DictionaryEntry kEntries[] = {
     {u"Open Settings", u"باز کردن تنظیمات"},
     {u"Not now", u"اکنون نه"},
     {u"You can finish this later in Settings.", u"می\u200cتوانید این کار را بعداً در «تنظیمات» تمام کنید."},
+    // Texts of the screens that the rows above do not cover
+    {u"Calls, voicemail and your team, on all your Tavu numbers.", u"تماس\u200cها، پیام صوتی و تیمتان، روی همهٔ شماره\u200cهای تاووی شما."},
+    {u"Canceled", u"لغو شد"},
+    {u"Chat is not available", u"گفتگو در دسترس نیست"},
+    {u"This server does not support chat yet.", u"این سرور هنوز از گفتگو پشتیبانی نمی\u200cکند."},
+    {u"Go", u"برو"},
+    {u"Incoming calls", u"تماس\u200cهای ورودی"},
 };
 
 }  // namespace
