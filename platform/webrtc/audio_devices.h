@@ -1,0 +1,69 @@
+#pragma once
+// The computer's microphones and speakers (GstDeviceMonitor) and the one chosen for calls.
+// Ids are the sound system's own device names, so they stay the same from run to run; an empty
+// id (or "default") is the system's default device.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <stdexcept>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstDevice GstDevice;
+
+namespace tavu::media {
+
+struct AudioDevice {
+  QString id;
+  QString kind;   // "audioinput" or "audiooutput"
+  QString label;  // the name the sound system shows
+
+  bool operator==(const AudioDevice &) const = default;
+};
+
+class AudioDeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class AudioDevices : public QObject {
+  Q_OBJECT
+ public:
+  explicit AudioDevices(QObject *parent = nullptr);
+  ~AudioDevices() override;
+
+  // Inputs first, then outputs, each in the sound system's order. Throws AudioDeviceError.
+  QCoro::Task<QList<AudioDevice>> enumerateDevices();
+  // Throws AudioDeviceError for an id that is not listed. Calls started afterwards use the
+  // device; running calls switch to it (inputChanged / outputChanged).
+  QCoro::Task<void> selectAudioInput(QString id);
+  QCoro::Task<void> selectAudioOutput(QString id);
+
+  QString selectedInput() const { return input_; }
+  QString selectedOutput() const { return output_; }
+
+  // A new element for the chosen device, or the system default.
+  GstElement *createSource();
+  GstElement *createSink();
+
+ signals:
+  void inputChanged();
+  void outputChanged();
+
+ private:
+  void refresh();
+  void select(const QString &id, const QString &kind, QString &chosen);
+  GstDevice *find(const QString &id, const QString &kind) const;
+  static bool isDefault(const QString &id);
+
+  QList<AudioDevice> devices_;
+  QList<GstDevice *> handles_;  // parallel to devices_, owned references
+  bool listed_ = false;
+  QString input_;
+  QString output_;
+};
+
+}  // namespace tavu::media

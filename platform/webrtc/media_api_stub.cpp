@@ -1,0 +1,1 @@
+// Holds the meta-object of the media interface until the user agent library carries it.

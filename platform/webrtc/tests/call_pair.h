@@ -1,0 +1,34 @@
+#pragma once
+// Two webrtcbin sessions in one process that exchange offer and answer directly, each sending
+// its own tone into the other's ear. Shared by the session tests and the benchmark.
+
+#include "platform/webrtc/tests/tone_meter.h"
+#include "platform/webrtc/webrtc_media_session.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tavu::media::testing {
+
+struct CallEnd {
+  explicit CallEnd(double toneHz, const std::function<void(WebRtcMediaOptions &)> &adjust = {});
+  double tone;
+  ToneMeter ear;
+  std::unique_ptr<WebRtcMediaSession> session;
+  QString digits;
+  QStringList failures;
+};
+
+// Options of a test end: its tone, its ear, loopback candidates, no voice processing (noise
+// suppression would fade a steady tone).
+WebRtcMediaOptions testOptions(double toneHz, ToneMeter *ear);
+
+// The offer reduced to one voice codec (OPUS, PCMU or PCMA) and its telephone event, as a
+// SIP peer that speaks only that codec would send it.
+QString onlyCodec(const QString &sdp, const QString &codec);
+
+}  // namespace tavu::media::testing

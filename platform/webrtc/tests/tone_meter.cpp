@@ -1,0 +1,84 @@
+// GLib headers first: they use the word Qt defines as the signals keyword.
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include "platform/webrtc/tests/tone_meter.h"
+
+
+#include <cmath>
+
+namespace tavu::media::testing {
+
+namespace {
+constexpr int kRate = 48000;
+constexpr int kWindow = kRate / 5;  // 200 ms
+}  // namespace
+
+ToneMeter::ToneMeter() = default;
+
+ToneMeter::~ToneMeter() {
+  if (sink_) gst_object_unref(sink_);
+}
+
+GstElement *ToneMeter::element() {
+  if (sink_) gst_object_unref(sink_);
+  sink_ = gst_element_factory_make("appsink", nullptr);
+  GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, kRate,
+                                      "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING, "interleaved", nullptr);
+  g_object_set(sink_, "caps", caps, "max-buffers", 400u, "drop", TRUE, "sync", TRUE, "emit-signals", FALSE, nullptr);
+  gst_caps_unref(caps);
+  gst_object_ref_sink(sink_);
+  gst_object_ref(sink_);
+  return sink_;
+}
+
+void ToneMeter::poll() {
+  if (!sink_) return;
+  while (GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 0)) {
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      const auto *samples = reinterpret_cast<const qint16 *>(map.data);
+      const int n = int(map.size / 2);
+      for (int i = 0; i < n; ++i) window_.append(samples[i]);
+      total_ += n;
+      gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+  }
+  if (window_.size() > kWindow) window_.remove(0, window_.size() - kWindow);
+}
+
+double ToneMeter::level() {
+  poll();
+  if (window_.size() < kWindow / 2) return 0;
+  double sum = 0;
+  for (qint16 s : window_) sum += double(s) * s;
+  return std::sqrt(sum / window_.size()) / 32768.0;
+}
+
+std::optional<double> ToneMeter::frequency() {
+  if (level() < 0.01) return std::nullopt;
+  int crossings = 0;
+  for (int i = 1; i < window_.size(); ++i)
+    if ((window_[i - 1] < 0) != (window_[i] < 0)) ++crossings;
+  return crossings / 2.0 / (double(window_.size()) / kRate);
+}
+
+bool ToneMeter::hears(double hz, double tolerance) {
+  const auto f = frequency();
+  return f && std::abs(*f - hz) <= hz * tolerance;
+}
+
+bool ToneMeter::silent() {
+  poll();
+  return window_.size() >= kWindow / 2 && level() < 0.003;
+}
+
+GstElement *toneSource(double hz) {
+  GstElement *src = gst_element_factory_make("audiotestsrc", nullptr);
+  g_object_set(src, "is-live", TRUE, "freq", hz, "volume", 0.3, nullptr);
+  return src;
+}
+
+}  // namespace tavu::media::testing

@@ -1,0 +1,246 @@
+// Two media sessions in one process, offer and answer handed over directly (no SIP): tones
+// both ways for each codec, telephone events in order, hold and resume from either side, mute,
+// and the failures a call must end with.
+
+#include "platform/webrtc/sdp_text.h"
+#include "platform/webrtc/tests/call_pair.h"
+
+#include <QEventLoop>
+#include <QTest>
+
+#include <exception>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+using namespace tavu::media;
+using namespace tavu::media::testing;
+using tavu::sipua::MediaDirection;
+using tavu::sipua::MediaError;
+
+namespace {
+
+constexpr int kFlowTimeout = 10000;
+
+// Runs a task to its end on a nested loop and rethrows what it threw (QCoro's waitFor would
+// wait forever for a task that throws).
+void await(QCoro::Task<void> &&task) {
+  QEventLoop loop;
+  std::exception_ptr error;
+  bool done = false;
+  [](QCoro::Task<void> t, std::exception_ptr &e, bool &d, QEventLoop &l) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (...) {
+      e = std::current_exception();
+    }
+    d = true;
+    l.quit();
+  }(std::move(task), error, done, loop);
+  if (!done) loop.exec();
+  if (error) std::rethrow_exception(error);
+}
+
+template <typename T>
+T await(QCoro::Task<T> &&task) {
+  std::optional<T> result;
+  await([](QCoro::Task<T> t, std::optional<T> &r) -> QCoro::Task<void> { r = co_await std::move(t); }(std::move(task), result));
+  return *result;
+}
+
+// Offer from a, answer from b; optionally the offer narrowed to one codec.
+void call(CallEnd &a, CallEnd &b, const QString &codec = {}) {
+  QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+  if (!codec.isEmpty()) offer = onlyCodec(offer, codec);
+  const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+  await(a.session->setRemoteAnswer(answer, false));
+}
+
+// A re-INVITE from `from` with the given direction, answered by `to` (whose own wish is sendrecv).
+void reinvite(CallEnd &from, CallEnd &to, MediaDirection direction) {
+  const QString offer = await(from.session->createOffer(direction));
+  const QString answer = await(to.session->answerOffer(offer, MediaDirection::SendRecv));
+  await(from.session->setRemoteAnswer(answer, false));
+}
+
+QString causeOf(const std::function<void()> &step) {
+  try {
+    step();
+  } catch (const MediaError &e) {
+    return e.cause();
+  }
+  return {};
+}
+
+}  // namespace
+
+class WebRtcSessionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void tonesBothWays_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("opus, as offered") << QString();
+    QTest::newRow("PCMU only") << QStringLiteral("PCMU");
+    QTest::newRow("PCMA only") << QStringLiteral("PCMA");
+  }
+  void tonesBothWays() {
+    QFETCH(QString, codec);
+    CallEnd a(440), b(1000);
+    call(a, b, codec);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone), kFlowTimeout);
+    QCOMPARE(a.session->codecName(), codec.isEmpty() ? QStringLiteral("OPUS") : codec);
+    QCOMPARE(b.session->codecName(), a.session->codecName());
+    QVERIFY(a.session->peerVerified());
+    QVERIFY(b.session->peerVerified());
+    QVERIFY(a.failures.isEmpty() && b.failures.isEmpty());
+  }
+
+  void offerAndAnswerAreCompleteForSip() {
+    CallEnd a(440), b(1000);
+    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+    QVERIFY(!sdp::candidates(offer).isEmpty());
+    QVERIFY(!offer.contains(QLatin1String("a=ice-options:trickle")));
+    QVERIFY(!offer.contains(QLatin1String("m=video")));
+    QVERIFY(offer.contains(QLatin1String("a=rtcp-mux")));
+    QVERIFY(!offer.contains(QLatin1String("m=audio 9 ")));  // a reachable default candidate
+    const QList<QString> names = [&] {
+      QList<QString> n;
+      for (const auto &c : sdp::codecs(offer)) n << QStringLiteral("%1/%2").arg(c.name).arg(c.clockRate);
+      return n;
+    }();
+    QCOMPARE(names, (QList<QString>{"OPUS/48000", "PCMU/8000", "PCMA/8000", "TELEPHONE-EVENT/48000",
+                                    "TELEPHONE-EVENT/8000"}));
+    const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+    QVERIFY(!sdp::candidates(answer).isEmpty());
+    QVERIFY(sdp::telephoneEvent(answer, 48000).has_value());
+    QCOMPARE(sdp::direction(answer), MediaDirection::SendRecv);
+  }
+
+  void digitsArriveInOrder_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("opus, 48 kHz events") << QString();
+    QTest::newRow("PCMU, 8 kHz events") << QStringLiteral("PCMU");
+  }
+  void digitsArriveInOrder() {
+    QFETCH(QString, codec);
+    CallEnd a(440), b(1000);
+    call(a, b, codec);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
+    const QString tones = QStringLiteral("1#9*0A");
+    for (QChar t : tones) a.session->sendDtmf(t, 100, 70);
+    QTRY_COMPARE_WITH_TIMEOUT(b.digits, tones, kFlowTimeout);
+    b.session->sendDtmf(QLatin1Char('5'), 100, 70);
+    QTRY_COMPARE_WITH_TIMEOUT(a.digits, QStringLiteral("5"), kFlowTimeout);
+  }
+
+  void holdStopsFlowAndResumeRestarts_data() {
+    QTest::addColumn<bool>("offererHolds");
+    QTest::addColumn<MediaDirection>("hold");
+    QTest::newRow("caller holds, sendonly") << true << MediaDirection::SendOnly;
+    QTest::newRow("caller holds, inactive") << true << MediaDirection::Inactive;
+    QTest::newRow("callee holds, sendonly") << false << MediaDirection::SendOnly;
+    QTest::newRow("callee holds, inactive") << false << MediaDirection::Inactive;
+  }
+  void holdStopsFlowAndResumeRestarts() {
+    QFETCH(bool, offererHolds);
+    QFETCH(MediaDirection, hold);
+    CallEnd a(440), b(1000);
+    call(a, b);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), kFlowTimeout);
+    CallEnd &holder = offererHolds ? a : b;
+    CallEnd &held = offererHolds ? b : a;
+    reinvite(holder, held, hold);
+    QCOMPARE(held.session->activeDirection(), sdp::reversed(hold));
+    // Neither side hears the other while the call is held, whichever direction the SDP says.
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.silent() && b.ear.silent(), kFlowTimeout);
+    QVERIFY(!holder.session->isSending() && !held.session->isSending());
+    reinvite(holder, held, MediaDirection::SendRecv);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), kFlowTimeout);
+    // DTMF still works after a resume.
+    holder.session->sendDtmf(QLatin1Char('7'), 80, 50);
+    QTRY_COMPARE_WITH_TIMEOUT(held.digits, QStringLiteral("7"), kFlowTimeout);
+  }
+
+  void muteSilencesOnlyTheSender() {
+    CallEnd a(440), b(1000);
+    call(a, b);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), kFlowTimeout);
+    a.session->setMuted(true);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.silent(), kFlowTimeout);
+    QVERIFY(a.ear.hears(b.tone));
+    QVERIFY(a.session->isSending());  // mute is not hold: RTP keeps flowing, no signalling
+    a.session->setMuted(false);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
+  }
+
+  void earlyMediaThenTheSameFinalAnswer() {
+    CallEnd a(440), b(1000);
+    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+    const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+    await(a.session->setRemoteAnswer(answer, true));
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone), kFlowTimeout);
+    await(a.session->setRemoteAnswer(sdp::withNextVersion(answer), false));
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), kFlowTimeout);
+    QVERIFY(a.failures.isEmpty());
+  }
+
+  // A far end whose certificate is not the one its SDP names is a man in the middle: the call
+  // fails and no audio ever passes either way.
+  void certificateMismatchFailsTheCall() {
+    CallEnd a(440), b(1000);
+    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+    QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+    const auto fp = sdp::fingerprint(answer);
+    QVERIFY(fp);
+    QByteArray wrong = fp->digest;
+    wrong[0] = char(wrong[0] ^ 0x5a);
+    QStringList hex;
+    for (char c : wrong) hex << QString::number(uchar(c), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    QStringList lines = sdp::splitLines(answer);
+    for (QString &l : lines)
+      if (l.startsWith(QLatin1String("a=fingerprint:"))) l = QLatin1String("a=fingerprint:") + fp->algorithm + QLatin1Char(' ') + hex.join(QLatin1Char(':'));
+    await(a.session->setRemoteAnswer(sdp::joinLines(lines), false));
+    QTRY_COMPARE_WITH_TIMEOUT(a.failures, QStringList{QStringLiteral("WebRTC Error")}, kFlowTimeout);
+    QVERIFY(!a.session->isSending() && !a.session->isPlaying());
+    QVERIFY(!a.session->peerVerified());
+  }
+
+  void unusableDescriptionsNameTheirCause_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("empty") << QString() << "Missing SDP";
+    QTest::newRow("not SDP") << "hello there" << "Bad Media Description";
+    QTest::newRow("video only") << "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\nm=video 4000 RTP/AVP 96\r\na=rtpmap:96 VP8/90000\r\n"
+                                << "Incompatible SDP";
+    QTest::newRow("G.729 only") << "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\nm=audio 4000 RTP/AVP 18\r\na=rtpmap:18 G729/8000\r\n"
+                                << "Incompatible SDP";
+    QTest::newRow("no ICE or DTLS") << "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\nc=IN IP4 127.0.0.1\r\nm=audio 4000 RTP/AVP 0\r\n"
+                                    << "Incompatible SDP";
+  }
+  void unusableDescriptionsNameTheirCause() {
+    QFETCH(QString, answer);
+    QFETCH(QString, cause);
+    CallEnd a(440);
+    await(a.session->createOffer(MediaDirection::SendRecv));
+    QCOMPARE(causeOf([&] { await(a.session->setRemoteAnswer(answer, false)); }), cause);
+    CallEnd b(1000);
+    QCOMPARE(causeOf([&] { await(b.session->answerOffer(answer, MediaDirection::SendRecv)); }), cause);
+  }
+
+  void closedSessionIsQuiet() {
+    CallEnd a(440), b(1000);
+    call(a, b);
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
+    a.session->close();
+    a.session->close();
+    QCOMPARE(causeOf([&] { await(a.session->createOffer(MediaDirection::SendRecv)); }),
+             QStringLiteral("WebRTC Error"));
+    QTRY_VERIFY_WITH_TIMEOUT(b.ear.silent(), kFlowTimeout);
+    QVERIFY(a.failures.isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(WebRtcSessionTest)
+#include "webrtc_session_test.moc"
