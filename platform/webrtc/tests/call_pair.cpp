@@ -2,7 +2,10 @@
 
 #include "platform/webrtc/sdp_text.h"
 
+#include <QEventLoop>
 #include <QObject>
+
+#include <exception>
 
 namespace tavu::media::testing {
 
@@ -54,6 +57,23 @@ QString onlyCodec(const QString &text, const QString &codec) {
     if (!drop) out << line;
   }
   return sdp::joinLines(out);
+}
+
+void await(QCoro::Task<void> &&task) {
+  QEventLoop loop;
+  std::exception_ptr error;
+  bool done = false;
+  [](QCoro::Task<void> t, std::exception_ptr &e, bool &d, QEventLoop &l) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (...) {
+      e = std::current_exception();
+    }
+    d = true;
+    l.quit();
+  }(std::move(task), error, done, loop);
+  if (!done) loop.exec();
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace tavu::media::testing

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace tavu::media::testing {
@@ -30,5 +33,16 @@ WebRtcMediaOptions testOptions(double toneHz, ToneMeter *ear);
 // The offer reduced to one voice codec (OPUS, PCMU or PCMA) and its telephone event, as a
 // SIP peer that speaks only that codec would send it.
 QString onlyCodec(const QString &sdp, const QString &codec);
+
+// Runs a task to its end on a nested loop and rethrows what it threw (QCoro's waitFor would
+// wait forever for a task that throws).
+void await(QCoro::Task<void> &&task);
+
+template <typename T>
+T await(QCoro::Task<T> &&task) {
+  std::optional<T> result;
+  await([](QCoro::Task<T> t, std::optional<T> &r) -> QCoro::Task<void> { r = co_await std::move(t); }(std::move(task), result));
+  return *result;
+}
 
 }  // namespace tavu::media::testing

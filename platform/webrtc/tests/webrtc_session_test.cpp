@@ -5,11 +5,8 @@
 #include "platform/webrtc/sdp_text.h"
 #include "platform/webrtc/tests/call_pair.h"
 
-#include <QEventLoop>
 #include <QTest>
 
-#include <exception>
-#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,31 +19,6 @@ namespace {
 
 constexpr int kFlowTimeout = 10000;
 
-// Runs a task to its end on a nested loop and rethrows what it threw (QCoro's waitFor would
-// wait forever for a task that throws).
-void await(QCoro::Task<void> &&task) {
-  QEventLoop loop;
-  std::exception_ptr error;
-  bool done = false;
-  [](QCoro::Task<void> t, std::exception_ptr &e, bool &d, QEventLoop &l) -> QCoro::Task<void> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-      e = std::current_exception();
-    }
-    d = true;
-    l.quit();
-  }(std::move(task), error, done, loop);
-  if (!done) loop.exec();
-  if (error) std::rethrow_exception(error);
-}
-
-template <typename T>
-T await(QCoro::Task<T> &&task) {
-  std::optional<T> result;
-  await([](QCoro::Task<T> t, std::optional<T> &r) -> QCoro::Task<void> { r = co_await std::move(t); }(std::move(task), result));
-  return *result;
-}
 
 // Offer from a, answer from b; optionally the offer narrowed to one codec.
 void call(CallEnd &a, CallEnd &b, const QString &codec = {}) {
