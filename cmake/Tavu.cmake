@@ -59,6 +59,11 @@ function(tavu_test name)
     set(ARG_TIMEOUT 120)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # Tests against the loopback SIP proxy take turns: their call timing should not depend on how
+  # many other proxies and agents the machine runs at the same moment.
+  if("tavu_test_peers" IN_LIST ARG_LIBS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK sip_peers)
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
