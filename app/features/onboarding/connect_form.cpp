@@ -101,12 +101,16 @@ QCoro::Task<void> ConnectForm::submitAndWait() {
   setError({});
 
   QPointer<ConnectForm> self(this);
+  // The actions are copied into this frame: the form (and its actions) may be gone by the time
+  // the sign-in resumes, and a coroutine must not outlive the function object it runs in.
+  const auto withCode = actions_.signInWithCode;
+  const auto withPassword = actions_.signInWithPassword;
   std::exception_ptr unexpected;
   try {
     if (mode_ == Mode::Code) {
-      co_await actions_.signInWithCode(server, code_.trimmed());
+      co_await withCode(server, code_.trimmed());
     } else {
-      co_await actions_.signInWithPassword(server, username_.trimmed(), password_);
+      co_await withPassword(server, username_.trimmed(), password_);
     }
   } catch (const TavuApiException &e) {
     if (self) self->setError(e.error());
