@@ -2,6 +2,7 @@
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
 
+#include "platform/timing/testing/manual_scheduler.h"
 #include <QTest>
 
 using namespace tavu;
@@ -9,29 +10,6 @@ using platform::testing::FakeAudioPlayerFactory;
 using std::chrono::milliseconds;
 
 namespace {
-
-// Collects scheduled tasks so a test decides when time passes.
-struct ManualScheduler {
-  struct Task {
-    milliseconds delay;
-    QPointer<QObject> context;
-    std::function<void()> run;
-  };
-  std::vector<Task> tasks;
-
-  Scheduler scheduler() {
-    return [this](milliseconds delay, QObject *context, std::function<void()> task) {
-      tasks.push_back({delay, context, std::move(task)});
-    };
-  }
-  void runAll() {
-    auto due = std::move(tasks);
-    tasks.clear();
-    for (auto &task : due) {
-      if (task.context) task.run();
-    }
-  }
-};
 
 // The sources played, in order, read from the journal: "p<player> <asset>" for every play.
 QStringList playsOf(const FakeAudioPlayerFactory &factory) {
@@ -125,7 +103,7 @@ class TavuSoundsTest : public QObject {
 
   void previewStopsAfterItsOwnTime() {
     FakeAudioPlayerFactory factory;
-    ManualScheduler time;
+    testing::ManualScheduler time;
     TavuSounds sounds(factory, time.scheduler());
 
     sounds.previewRingtone(Ringtone::soft);

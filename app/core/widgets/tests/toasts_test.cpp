@@ -2,30 +2,13 @@
 #include "core/widgets/toasts.h"
 
 #include <QAbstractItemModelTester>
-#include <QPointer>
+#include "platform/timing/testing/manual_scheduler.h"
 #include <QTest>
 
 using namespace tavu;
 using std::chrono::milliseconds;
 
 namespace {
-
-struct ManualTime {
-  struct Task {
-    milliseconds delay;
-    QPointer<QObject> context;
-    std::function<void()> run;
-  };
-  std::vector<Task> tasks;
-  Scheduler scheduler() {
-    return [this](milliseconds delay, QObject *context, std::function<void()> task) {
-      tasks.push_back({delay, context, std::move(task)});
-    };
-  }
-  void fire(size_t i) {
-    if (tasks[i].context) tasks[i].run();
-  }
-};
 
 QStringList rows(const Toasts &toasts) {
   QStringList out;
@@ -43,7 +26,7 @@ class ToastsTest : public QObject {
   Q_OBJECT
  private slots:
   void withoutHostNothingShows() {
-    ManualTime time;
+    testing::ManualScheduler time;
     Toasts toasts(time.scheduler());
     toasts.show("Saved");
     QCOMPARE(toasts.rowCount(), 0);
@@ -59,7 +42,7 @@ class ToastsTest : public QObject {
   void displayTimes() {
     QFETCH(bool, error);
     QFETCH(int, ms);
-    ManualTime time;
+    testing::ManualScheduler time;
     Toasts toasts(time.scheduler());
     toasts.attachHost();
     toasts.show("Saved", error);
@@ -72,7 +55,7 @@ class ToastsTest : public QObject {
   }
 
   void aNewToastSendsTheCurrentOneOut() {
-    ManualTime time;
+    testing::ManualScheduler time;
     Toasts toasts(time.scheduler());
     QAbstractItemModelTester tester(&toasts);
     toasts.attachHost();
@@ -87,7 +70,7 @@ class ToastsTest : public QObject {
   }
 
   void messageIsTranslated() {
-    ManualTime time;
+    testing::ManualScheduler time;
     Toasts toasts(time.scheduler());
     toasts.attachHost();
     setCurrentLanguage(AppLanguage::fa);
