@@ -53,7 +53,6 @@ void QuickWindowManager::setMaximumSize(QSize size) {
 }
 
 void QuickWindowManager::setResizable(bool resizable) {
-  resizable_ = resizable;
   if (resizable) {
     window_->setMinimumSize(QSize());
     window_->setMaximumSize(QSize(kMaxWindowSide, kMaxWindowSide));

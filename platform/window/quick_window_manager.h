@@ -57,7 +57,6 @@ class QuickWindowManager : public WindowManager {
   QPointer<QQuickWindow> window_;
   bool preventClose_ = false;
   bool destroying_ = false;
-  bool resizable_ = true;
   Qt::WindowState lastState_ = Qt::WindowNoState;
 };
 
