@@ -1,31 +1,27 @@
 import QtQuick
+import Tavu.Root
+import Tavu.Theme
 import Tavu.Widgets
 
-// The root view. The screens of the app replace this placeholder as they are built.
+// The app view: the theme the system chooses (light or dark), changes of it animated over
+// 200 ms, the root screen and the one toast overlay above everything.
 Rectangle {
-    id: root
-    color: "#F5F6FA"
+    id: app
 
-    TitleBarSpacer {
-        id: titleBar
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 40
-        buttons: true
+    color: Theme.colors.surface
+    Behavior on color { ColorAnimation { duration: 200 } }
+
+    Root {
+        id: root
+        anchors.fill: parent
+        focus: true
+        // The toolkit's own texts and the text direction follow the chosen language.
+        onLanguageCodeChanged: Qt.uiLanguage = languageCode
+        property string languageCode: root.model.languageCode
     }
 
-    AnimatedTavuMark {
-        id: mark
-        anchors.centerIn: parent
-        size: 56
-    }
-
-    Text {
-        anchors.top: mark.bottom
-        anchors.topMargin: 16
-        anchors.horizontalCenter: parent.horizontalCenter
-        text: "Tavu"
-        textFormat: Text.PlainText
-        font.pixelSize: 28
-        color: "#1B1C22"
+    ToastHost {
+        accent: Theme.colors.primary
+        errorColor: Theme.colors.error
     }
 }

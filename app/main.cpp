@@ -8,6 +8,8 @@
 #include "platform/window/window_manager.h"
 #include "window_size.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -17,6 +19,23 @@ namespace tavu {
 namespace {
 
 constexpr auto kTitle = "Tavu";
+
+// Ends the run when the window is closed while it may close (prevent-close off).
+class QuitOnClose : public QObject {
+ public:
+  QuitOnClose(platform::WindowManager &window, QObject *parent) : QObject(parent), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Close && !window_.isPreventClose()) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  platform::WindowManager &window_;
+};
 
 void setUpDesktopWindow(platform::WindowManager &window, QSize size) {
   window.waitUntilReadyToShow([&window, size] {
@@ -53,6 +72,11 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
   // before the root view is loaded.
   auto container = std::make_unique<state::Container>();
   container->attachTo(*view.engine());
+
+  // While nothing keeps the program in the tray (the desktop shell sets prevent-close and handles
+  // the close itself), closing the window ends the run: a hidden window without a tray icon could
+  // never be shown or quit again.
+  view.installEventFilter(new QuitOnClose(window, &view));
 
   loadAppFonts(platform::assetPath(QStringLiteral("fonts")));
   view.setResizeMode(QQuickView::SizeRootObjectToView);

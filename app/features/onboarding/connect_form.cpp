@@ -113,8 +113,12 @@ QCoro::Task<void> ConnectForm::submitAndWait() {
       co_await withPassword(server, username_.trimmed(), password_);
     }
   } catch (const TavuApiException &e) {
+    // The message is the server's or the client's user text (never a secret); the end-to-end
+    // tests read this line.
+    qCInfo(lcConnect).noquote() << "sign-in failed:" << e.error();
     if (self) self->setError(e.error());
   } catch (const ServerAddressError &) {
+    qCInfo(lcConnect) << "sign-in failed: the server address is not valid";
     if (self) self->setError(QStringLiteral("That server address is not valid."));
   } catch (...) {
     unexpected = std::current_exception();

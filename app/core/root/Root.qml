@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavu.Root
+import Tavu.Theme
+import Tavu.Widgets
+import Tavu.Onboarding
+
+// The root screen: the screen the session's state asks for, cross-faded in 250 ms, and built
+// anew under each (language, digit mode) key so every text and digit follows a change.
+Item {
+    id: root
+
+    readonly property alias model: rootModel
+
+    RootViewModel {
+        id: rootModel
+        onThemeRebuildRequested: Theme.rebuild()
+    }
+
+    LayoutMirroring.enabled: rootModel.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    Component {
+        id: loadingPage
+        Rectangle {
+            color: Theme.colors.surface
+            AnimatedTavuMark {
+                anchors.centerIn: parent
+                size: 56
+                dark: Theme.dark
+            }
+        }
+    }
+    Component {
+        id: connectPage
+        ConnectScreen {}
+    }
+    // The home shell and the call banner take these places when they are built; the shortcut
+    // and type-to-dial layers will then wrap the signed-in screens.
+    Component {
+        id: homePage
+        SignedInPlaceholder {}
+    }
+
+    function pageFor(screen) {
+        switch (screen) {
+        case RootViewModel.Connect: return connectPage;
+        case RootViewModel.Home:
+        case RootViewModel.Banner: return homePage;
+        default: return loadingPage;
+        }
+    }
+
+    // What is shown is named by the screen and the tree key: a change of either replaces the tree.
+    readonly property string shownKey: rootModel.screen + "|" + rootModel.treeKey
+    onShownKeyChanged: switcher.replace(null, pageFor(rootModel.screen))
+
+    StackView {
+        id: switcher
+        anchors.fill: parent
+        focus: true
+        initialItem: root.pageFor(rootModel.screen)
+
+        replaceEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250 }
+        }
+        replaceExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 250 }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+#include "core/root/root_view_model.h"
+
+#include "core/l10n/display_preferences.h"
+#include "core/root/session_services.h"
+#include "core/session/session_providers.h"
+#include "core/theme/accent.h"
+#include "core/theme/system_accent.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRoot, "tavu.root")
+
+namespace tavu {
+namespace {
+
+RootViewModel::Screen screenOf(RootScreen screen) {
+  switch (screen) {
+    case RootScreen::loading: return RootViewModel::Loading;
+    case RootScreen::connect: return RootViewModel::Connect;
+    case RootScreen::home: return RootViewModel::Home;
+    case RootScreen::banner: return RootViewModel::Banner;
+  }
+  return RootViewModel::Loading;
+}
+
+const char *nameOf(RootViewModel::Screen screen) {
+  switch (screen) {
+    case RootViewModel::Loading: return "loading";
+    case RootViewModel::Connect: return "connect";
+    case RootViewModel::Home: return "home";
+    case RootViewModel::Banner: return "banner";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void RootViewModel::attached(state::Container &container) {
+  watch(languageProvider, [this](AppLanguage language) {
+    if (language_ != language) {
+      language_ = language;
+      emit treeKeyChanged();
+    }
+    emit themeRebuildRequested();
+  });
+  watch(digitsProvider, [this](DigitsMode digits) {
+    if (digits_ == digits) return;
+    digits_ = digits;
+    emit treeKeyChanged();
+  });
+  listen(systemAccentProvider, [this](const SystemAccentState &) { emit themeRebuildRequested(); });
+  // The desktop shell's banner mode is followed here once the shell exists; until then the
+  // window is always in full mode.
+  watch(sessionProvider, [this, &container](const SessionValue &value) { sessionChanged(container, value); });
+}
+
+void RootViewModel::sessionChanged(state::Container &container, const SessionValue &value) {
+  const auto profile = profileOf(value);
+  setOrganizationAccentColor(parseOrganizationAccent(profile ? profile->accentColor : std::nullopt));
+  emit themeRebuildRequested();
+
+  const Screen next = screenOf(chooseRootScreen(value, false));
+  if ((next == Home || next == Banner) && services_.empty()) services_ = keepSessionServicesAlive(container);
+  setScreen(next);
+}
+
+void RootViewModel::setScreen(Screen screen) {
+  if (screen_ == screen) return;
+  screen_ = screen;
+  // A line the end-to-end tests read: which screen the window shows.
+  qCInfo(lcRoot) << "screen:" << nameOf(screen);
+  emit screenChanged();
+}
+
+}  // namespace tavu

@@ -1,0 +1,59 @@
+#pragma once
+// The root's view-model: which screen the window shows for the session's state, the key of the
+// screen tree (language and digit mode) and the text direction; it keeps the session-scoped
+// services alive from the first session on and asks for the themes to be rebuilt when the
+// language, the accent setting or the session changes.
+
+#include "core/l10n/language.h"
+#include "core/root/root_screen.h"
+#include "platform/state/state.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace tavu {
+
+class RootViewModel : public state::ViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  enum Screen { Loading, Connect, Home, Banner };
+  Q_ENUM(Screen)
+
+  Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
+  Q_PROPERTY(QString treeKey READ treeKey NOTIFY treeKeyChanged)
+  Q_PROPERTY(QString languageCode READ languageCode NOTIFY treeKeyChanged)
+  Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY treeKeyChanged)
+  Q_PROPERTY(bool signedIn READ signedIn NOTIFY screenChanged)
+
+  using state::ViewModel::ViewModel;
+
+  Screen screen() const { return screen_; }
+  QString treeKey() const { return screenTreeKey(language_, digits_); }
+  QString languageCode() const { return code(language_); }
+  bool rightToLeft() const { return textDirection(language_) == Qt::RightToLeft; }
+  bool signedIn() const { return screen_ == Home || screen_ == Banner; }
+
+ signals:
+  void screenChanged();
+  void treeKeyChanged();
+  // The themes are to be built again (the QML root calls the theme's rebuild()).
+  void themeRebuildRequested();
+
+ protected:
+  void attached(state::Container &container) override;
+
+ private:
+  void sessionChanged(state::Container &container, const SessionValue &value);
+  void setScreen(Screen screen);
+
+  Screen screen_ = Loading;
+  AppLanguage language_ = AppLanguage::en;
+  DigitsMode digits_ = DigitsMode::all;
+  std::vector<state::Subscription> services_;
+};
+
+}  // namespace tavu

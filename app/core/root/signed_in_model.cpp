@@ -1,0 +1,81 @@
+#include "core/root/signed_in_model.h"
+
+#include "core/root/root_screen.h"
+
+#include "core/session/session_providers.h"
+#include "core/sip/sip_providers.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVariantMap>
+
+Q_LOGGING_CATEGORY(lcSignedIn, "tavu.root.signedin")
+
+namespace tavu {
+
+QString registrationText(std::optional<RegistrationStatus> status) {
+  switch (status.value_or(RegistrationStatus::unregistered)) {
+    case RegistrationStatus::registered: return QStringLiteral("Registered");
+    case RegistrationStatus::registering: return QStringLiteral("Registering…");
+    case RegistrationStatus::failed: return QStringLiteral("Registration failed");
+    case RegistrationStatus::unregistered: break;
+  }
+  return QStringLiteral("Not registered");
+}
+
+QList<SignedInLine> signedInLines(const PhoneSession &session, const SipStatus &status) {
+  QList<SignedInLine> rows;
+  for (const auto &account : session.accounts) {
+    const auto state = status.lines.constFind(account.id);
+    const QString label = !account.label.isEmpty() ? account.label : !account.number.isEmpty() ? account.number : account.username;
+    rows.append({label, account.username,
+                 registrationText(state == status.lines.constEnd() ? std::nullopt : std::optional(*state))});
+  }
+  return rows;
+}
+
+QVariantList SignedInModel::lines() const {
+  QVariantList list;
+  if (!session_) return list;
+  for (const auto &row : signedInLines(*session_, status_)) {
+    list.append(QVariantMap{{QStringLiteral("label"), row.label},
+                            {QStringLiteral("extension"), row.extension},
+                            {QStringLiteral("state"), row.state}});
+  }
+  return list;
+}
+
+void SignedInModel::attached(state::Container &container) {
+  watch(sessionProvider, [this](const SessionValue &value) {
+    const auto *session = value.valueOrNull();
+    session_ = session ? *session : std::nullopt;
+    emit changed();
+  });
+  watch(sipStatusProvider, [this](const state::AsyncValue<SipStatus> &value) {
+    if (const auto *status = value.valueOrNull()) status_ = *status;
+    emit changed();
+  });
+  Q_UNUSED(container);
+}
+
+void SignedInModel::signOut() {
+  auto *container = this->container();
+  if (signingOut_ || !container) return;
+  signingOut_ = true;
+  emit signingOutChanged();
+  [](QPointer<SignedInModel> self, QPointer<state::Container> container) -> QCoro::Task<void> {
+    try {
+      co_await container->notifier(sessionProvider).controller().signOut();
+    } catch (const std::exception &e) {
+      qCWarning(lcSignedIn) << "sign-out failed:" << e.what();
+    } catch (...) {
+      qCWarning(lcSignedIn) << "sign-out failed";
+    }
+    if (self) {
+      self->signingOut_ = false;
+      emit self->signingOutChanged();
+    }
+  }(this, container);
+}
+
+}  // namespace tavu

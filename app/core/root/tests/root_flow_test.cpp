@@ -1,0 +1,213 @@
+// The root, connect and signed-in view-models together over the test telephone system: the
+// screen follows the session through sign-in, restore and sign-out; the session services start
+// with the first session and outlive it; a language change keys a new tree but keeps the services;
+// the themes are rebuilt with the organisation's accent.
+#include "core/audio/call_sound_providers.h"
+#include "core/audio/sound_providers.h"
+#include "core/l10n/display_preferences.h"
+#include "core/links/phone_link_providers.h"
+#include "core/root/root_view_model.h"
+#include "core/root/signed_in_model.h"
+#include "core/session/session_providers.h"
+#include "core/sip/sip_providers.h"
+#include "core/storage/app_support.h"
+#include "core/theme/accent.h"
+#include "core/theme/system_accent.h"
+#include "features/onboarding/connect_screen_model.h"
+#include "platform/assets/asset_paths.h"
+#include "platform/audio/testing/fake_audio_player.h"
+#include "session_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tavu {
+
+using testing::SessionFixture;
+using testing::waitTask;
+
+class RootFlowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<SessionFixture> f;
+  std::unique_ptr<platform::testing::FakeAudioPlayerFactory> players;
+  std::unique_ptr<TavuSounds> cues;
+  std::unique_ptr<state::Container> c;
+  std::unique_ptr<RootViewModel> root;
+  QList<RootViewModel::Screen> screens;
+
+  // One run of the program: a container over the fixture and the root view-model in it.
+  void startRun() {
+    root.reset();
+    c.reset();
+    const QString folder = f->temp.path() + QStringLiteral("/support");
+    SessionDeps deps = desktopSessionDeps(f->store, f->engine.service.get(), &f->lifecycle);
+    auto prefs = std::make_shared<const DisplayPreferencesEnv>(DisplayPreferencesEnv{
+        std::make_shared<const PreferenceFile>(QStringLiteral("language.json"), [folder] { return folder; }),
+        [] { return qint64(1'700'000'000'000); }});
+    auto accent = std::make_shared<const SystemAccentEnv>(SystemAccentEnv{
+        std::make_shared<const PreferenceFile>(QStringLiteral("appearance.json"), [folder] { return folder; }),
+        []() -> QCoro::Task<std::optional<QColor>> { co_return std::nullopt; }});
+    c = std::make_unique<state::Container>(QList<state::Override>{
+        sessionDepsProvider.overrideWithValue(deps),
+        sessionStoreProvider.overrideWithValue(std::shared_ptr<const SessionStore>(f->store)),
+        sipServiceProvider.overrideWithValue(f->engine.service.get()),
+        appLifecycleProvider.overrideWithValue(&f->lifecycle),
+        tavuSoundsProvider.overrideWithValue(cues.get()),
+        audioPlayerFactoryProvider.overrideWithValue<platform::AudioPlayerFactory *>(players.get()),
+        appSupportFolderProvider.overrideWithValue(folder),
+        dialHistoryFolderProvider.overrideWithValue(folder),
+        displayPreferencesEnvProvider.overrideWithValue(prefs),
+        systemAccentEnvProvider.overrideWithValue(accent),
+        phoneLinkMessengerProvider.overrideWithValue<channel::BinaryMessenger *>(nullptr),
+        phoneLinkShowWindowProvider.overrideWithValue(std::function<void()>([] {}))});
+    root = std::make_unique<RootViewModel>();
+    screens = {root->screen()};
+    QObject::connect(root.get(), &RootViewModel::screenChanged, root.get(), [this] { screens.append(root->screen()); });
+    root->attach(*c);
+  }
+
+  bool servicesRun() const {
+    return c->exists(callSoundsProvider) && c->exists(soundEventsProvider) && c->exists(soundSettingsProvider) &&
+           c->exists(dialHistoryProvider) && c->exists(phoneLinkDialerProvider);
+  }
+
+  std::unique_ptr<ConnectScreenModel> connectScreen() {
+    auto screen = std::make_unique<ConnectScreenModel>();
+    screen->attach(*c);
+    return screen;
+  }
+
+ private slots:
+  void initTestCase() { platform::setAssetsRoot(QStringLiteral("/assets")); }
+  void init() {
+    setOrganizationAccentColor(std::nullopt);
+    f = std::make_unique<SessionFixture>();
+    players = std::make_unique<platform::testing::FakeAudioPlayerFactory>();
+    cues = std::make_unique<TavuSounds>(*players);
+    startRun();
+  }
+  void cleanup() {
+    root.reset();
+    c.reset();
+    cues.reset();
+    players.reset();
+    f.reset();
+  }
+
+  void signInShowsTheSignedInScreenAndSignOutTheConnectScreen() {
+    QTRY_COMPARE(root->screen(), RootViewModel::Connect);
+    QVERIFY(!servicesRun());
+
+    auto screen = connectScreen();
+    ConnectForm *form = screen->form();
+    form->setServer(QStringLiteral("  ") + f->phone.address() + QStringLiteral(" "));
+    form->codeEdited(f->phone.connectionCode());
+    QSignalSpy themes(root.get(), &RootViewModel::themeRebuildRequested);
+    waitTask(form->submitAndWait());
+    QCOMPARE(form->error(), QString());
+    QCOMPARE(root->screen(), RootViewModel::Home);
+    QVERIFY(servicesRun());
+    // The organisation's accent of the profile is in the rebuilt themes.
+    QVERIFY(themes.count() >= 1);
+    QCOMPARE(organizationAccentColor(), std::optional<QColor>(QColor(QStringLiteral("#1e88e5"))));
+
+    SignedInModel signedIn;
+    signedIn.attach(*c);
+    QCOMPARE(signedIn.displayName(), QStringLiteral("Sara Ahmadi"));
+    const auto states = [&signedIn] {
+      QStringList list;
+      for (const auto &line : signedIn.lines()) list.append(line.toMap().value(QStringLiteral("label")).toString() +
+                                                            QLatin1Char('=') + line.toMap().value(QStringLiteral("state")).toString());
+      return list;
+    };
+    QCOMPARE(states(), (QStringList{QStringLiteral("Office=Registering…"), QStringLiteral("Reception=Registering…")}));
+    f->engine.registerAll();
+    QCOMPARE(states(), (QStringList{QStringLiteral("Office=Registered"), QStringLiteral("Reception=Registered")}));
+
+    signedIn.signOut();
+    signedIn.signOut();  // a second press while the first runs does nothing
+    QTRY_COMPARE(root->screen(), RootViewModel::Connect);
+    QTRY_VERIFY(!signedIn.signingOut());
+    QCOMPARE(f->requestsTo("/api/phone/logout"), 1);
+    QVERIFY(!QFile::exists(f->store->sessionPath()));
+    QCOMPARE(organizationAccentColor(), std::nullopt);
+    // The services outlive the session.
+    c->flush();
+    QVERIFY(servicesRun());
+    QCOMPARE(screens, (QList<RootViewModel::Screen>{RootViewModel::Loading, RootViewModel::Connect,
+                                                     RootViewModel::Home, RootViewModel::Connect}));
+  }
+
+  void aSavedSessionRestoresWithoutTheConnectScreen() {
+    waitTask(f->controller->signInWithCode(f->phone.address(), f->phone.connectionCode()));
+    startRun();
+    QTRY_COMPARE(root->screen(), RootViewModel::Home);
+    QCOMPARE(screens, (QList<RootViewModel::Screen>{RootViewModel::Loading, RootViewModel::Home}));
+    QVERIFY(servicesRun());
+  }
+
+  void aFailedRestoreShowsTheConnectScreen() {
+    f->store->save({QStringLiteral("http://"), QStringLiteral("t"), std::nullopt});
+    startRun();
+    QTRY_COMPARE(root->screen(), RootViewModel::Connect);
+    QVERIFY(c->read(sessionProvider).hasError());
+    QVERIFY(!servicesRun());
+  }
+
+  void failedSignInsShowTheirMessageInTheForm_data() {
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong code") << true << QStringLiteral("WRONG-CODE") << QStringLiteral("Invalid connection code.");
+    QTest::newRow("unreachable server") << false << QStringLiteral("ABCD") << QStringLiteral("Could not reach ");
+    QTest::newRow("unreadable address") << true << QString() << QStringLiteral("That server address is not valid.");
+  }
+  void failedSignInsShowTheirMessageInTheForm() {
+    QFETCH(bool, reachable);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QTRY_COMPARE(root->screen(), RootViewModel::Connect);
+    auto screen = connectScreen();
+    ConnectForm *form = screen->form();
+    form->setServer(code.isNull() ? QStringLiteral("http://") : reachable ? f->phone.address() : testing::kOffline);
+    form->codeEdited(code);
+    waitTask(form->submitAndWait());
+    QVERIFY2(form->error().startsWith(message), qPrintable(form->error()));
+    QVERIFY(!form->busy());
+    QCOMPARE(root->screen(), RootViewModel::Connect);
+  }
+
+  void aLanguageChangeKeysANewTreeAndKeepsTheServices() {
+    waitTask(f->controller->signInWithCode(f->phone.address(), f->phone.connectionCode()));
+    startRun();
+    QTRY_COMPARE(root->screen(), RootViewModel::Home);
+    auto screen = connectScreen();
+    const QString key = root->treeKey();
+    QVERIFY(!root->rightToLeft());
+    SipService *engine = c->read(sipServiceProvider);
+
+    QSignalSpy themes(root.get(), &RootViewModel::themeRebuildRequested);
+    screen->chooseLanguage(QStringLiteral("fa"));
+    QVERIFY(root->treeKey() != key);
+    QVERIFY(root->rightToLeft());
+    QCOMPARE(themes.count(), 1);
+    QVERIFY(screen->persian());
+    QCOMPARE(screen->headingFont(), QStringLiteral("Modam"));
+    QCOMPARE(screen->logo(), QStringLiteral("brand/tavu-logo-fa-dark.svg"));
+    // The digit mode keys the tree as well.
+    const QString persianKey = root->treeKey();
+    c->notifier(digitsProvider).set(DigitsMode::latin);
+    QVERIFY(root->treeKey() != persianKey);
+
+    c->flush();
+    QCOMPARE(c->read(sipServiceProvider), engine);
+    QVERIFY(servicesRun());
+    QCOMPARE(root->screen(), RootViewModel::Home);
+  }
+};
+
+}  // namespace tavu
+
+QTEST_MAIN(tavu::RootFlowTest)
+#include "root_flow_test.moc"

@@ -1,0 +1,488 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tavu.Onboarding
+import Tavu.Widgets
+import Tavu.L10n as L
+
+// Signs a device in: a connection code (or a provisioning link) or a user name and password.
+// Always drawn dark. Every rule lives in ConnectScreenModel and its ConnectForm.
+Rectangle {
+    id: screen
+
+    ConnectScreenModel { id: screenModel }
+    readonly property ConnectForm form: screenModel.form
+    readonly property var colors: screenModel.colors
+    readonly property bool codeMode: form.mode === ConnectForm.Code
+    readonly property bool wide: width >= 860
+
+    color: colors.surface
+
+    // ---- building blocks ----
+
+    // The label above its input.
+    component Field: ColumnLayout {
+        id: field
+        property string label
+        default property alias input: holder.data
+        Layout.fillWidth: true
+        spacing: 6
+        L.Text {
+            label: field.label
+            color: screen.colors.onSurfaceVariant
+            font.family: screenModel.textFont
+            font.pixelSize: 13
+            font.weight: Font.Medium
+        }
+        Item {
+            id: holder
+            Layout.fillWidth: true
+            implicitHeight: 48
+        }
+    }
+
+    component Input: TextField {
+        anchors.fill: parent
+        // Addresses, codes and names read left to right in either language.
+        LayoutMirroring.enabled: false
+        horizontalAlignment: TextInput.AlignLeft
+        color: screen.colors.onSurface
+        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+        selectionColor: screen.colors.primary
+        selectedTextColor: screen.colors.onPrimary
+        font.family: screenModel.textFont
+        font.pixelSize: 15
+        enabled: !screen.form.busy
+        leftPadding: 14
+        rightPadding: 14
+        background: Rectangle {
+            radius: 12
+            color: screen.colors.surfaceContainerHigh
+            border.width: parent.activeFocus ? 2 : 1
+            border.color: parent.activeFocus ? screen.colors.primary : screen.colors.outlineVariant
+            opacity: parent.enabled ? 1 : 0.6
+        }
+    }
+
+    component Icon: Image {
+        property string name
+        property real size: 18
+        width: size
+        height: size
+        sourceSize: Qt.size(size * 2, size * 2)
+        source: UiEnvironment.assetUrl("icons/" + name + ".svg")
+        Accessible.ignored: true
+    }
+
+    component ModeTab: AbstractButton {
+        id: tab
+        property string iconName
+        property bool current
+        Layout.fillWidth: true
+        implicitHeight: 40
+        Accessible.role: Accessible.PageTab
+        Accessible.name: L.L10n.tr(tab.text, L.L10n.revision)
+        contentItem: Item {
+            Row {
+                spacing: 8
+                anchors.centerIn: parent
+                Icon { name: tab.iconName; size: 16; anchors.verticalCenter: parent.verticalCenter; opacity: tab.current ? 1 : 0.7 }
+                L.Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: tab.text
+                    color: tab.current ? screen.colors.onSurface : screen.colors.onSurfaceVariant
+                    font.family: screenModel.textFont
+                    font.pixelSize: 14
+                    font.weight: tab.current ? Font.DemiBold : Font.Normal
+                }
+            }
+        }
+        background: Rectangle {
+            radius: 10
+            color: tab.current ? screen.colors.surfaceContainerHighest : "transparent"
+        }
+    }
+
+    component ModeTabs: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 48
+        radius: 14
+        color: screen.colors.surfaceContainer
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 4
+            spacing: 4
+            ModeTab {
+                text: "Connection code"
+                iconName: "qr-code"
+                current: screen.codeMode
+                onClicked: screen.form.selectMode(ConnectForm.Code)
+            }
+            ModeTab {
+                text: "Sign in"
+                iconName: "person"
+                current: !screen.codeMode
+                onClicked: screen.form.selectMode(ConnectForm.Password)
+            }
+        }
+    }
+
+    component ErrorBox: Rectangle {
+        id: box
+        property string message
+        Layout.fillWidth: true
+        implicitHeight: errorText.implicitHeight + 24
+        radius: 12
+        color: Qt.rgba(screen.colors.error.r, screen.colors.error.g, screen.colors.error.b, 0.14)
+        border.color: Qt.rgba(screen.colors.error.r, screen.colors.error.g, screen.colors.error.b, 0.4)
+        // A live region: assistive technology announces a new message.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: errorText.shown
+        L.Text {
+            id: errorText
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+            label: box.message
+            wrapMode: Text.Wrap
+            color: screen.colors.error
+            font.family: screenModel.textFont
+            font.pixelSize: 14
+        }
+    }
+
+    component SubmitButton: AbstractButton {
+        id: submit
+        property bool busy
+        Layout.fillWidth: true
+        implicitHeight: 50
+        Accessible.name: L.L10n.tr(submit.text, L.L10n.revision)
+        contentItem: L.Text {
+            label: submit.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: screen.colors.onPrimary
+            font.family: screenModel.headingFont
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+        }
+        background: Rectangle {
+            radius: 14
+            color: screen.colors.primary
+            // Dimmed while a sign-in runs; the button keeps its enabled look otherwise.
+            opacity: submit.busy ? 0.55 : (submit.down ? 0.85 : 1)
+        }
+    }
+
+    component SecondaryButton: AbstractButton {
+        id: secondary
+        property string iconName
+        property bool outlined: false
+        Layout.fillWidth: true
+        implicitHeight: 46
+        Accessible.name: L.L10n.tr(secondary.text, L.L10n.revision)
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
+                Icon { name: secondary.iconName; anchors.verticalCenter: parent.verticalCenter }
+                L.Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: secondary.text
+                    color: screen.colors.onSurface
+                    font.family: screenModel.textFont
+                    font.pixelSize: 15
+                    font.weight: Font.Medium
+                }
+            }
+        }
+        background: Rectangle {
+            radius: 14
+            color: secondary.hovered ? screen.colors.surfaceContainerHigh : "transparent"
+            border.width: secondary.outlined ? 1 : 0
+            border.color: screen.colors.outlineVariant
+        }
+        opacity: enabled ? 1 : 0.5
+    }
+
+    // One pill per UI language, each in its own font and direction.
+    component LanguageToggle: Row {
+        spacing: 4
+        Repeater {
+            model: [{ code: "en", label: "English", font: "Inter" }, { code: "fa", label: "فارسی", font: "YekanBakh" }]
+            delegate: AbstractButton {
+                id: pill
+                required property var modelData
+                readonly property bool current: screenModel.language === modelData.code
+                implicitWidth: pillText.implicitWidth + 24
+                implicitHeight: 32
+                Accessible.name: modelData.label
+                onClicked: screenModel.chooseLanguage(modelData.code)
+                contentItem: Text {
+                    id: pillText
+                    text: pill.modelData.label
+                    textFormat: Text.PlainText
+                    LayoutMirroring.enabled: pill.modelData.code === "fa"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: pill.current ? screen.colors.onPrimary : screen.colors.onSurfaceVariant
+                    font.family: pill.modelData.font
+                    font.pixelSize: 13
+                }
+                background: Rectangle {
+                    radius: 16
+                    color: pill.current ? screen.colors.primary : screen.colors.surfaceContainerHigh
+                }
+            }
+        }
+    }
+
+    component BrandPanel: Rectangle {
+        id: panel
+        property bool band: false
+        color: screen.colors.surfaceContainerLow
+        clip: true
+
+        // The big faint mark, partly outside the panel at its end edge, turning once per 90 s.
+        TavuMark {
+            id: bigMark
+            size: Math.max(panel.height, 320) * 0.9
+            dark: true
+            opacity: 0.06
+            x: panel.LayoutMirroring.enabled ? -width * 0.35 : panel.width - width * 0.65
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
+            RotationAnimation on rotation {
+                from: 0; to: 360; duration: 90000
+                loops: Animation.Infinite
+                running: !UiEnvironment.reducedMotion
+            }
+        }
+
+        ColumnLayout {
+            anchors { fill: parent; margins: 32; topMargin: 48 }
+            spacing: 16
+            RowLayout {
+                Layout.fillWidth: true
+                Image {
+                    source: UiEnvironment.assetUrl(screenModel.logo)
+                    sourceSize.height: 64
+                    Layout.preferredHeight: 32
+                    Layout.preferredWidth: 32 * (implicitWidth > 0 ? implicitWidth / implicitHeight : 3)
+                    fillMode: Image.PreserveAspectFit
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: "Tavu"
+                }
+                Item { Layout.fillWidth: true }
+                LanguageToggle {}
+            }
+            Item { Layout.fillHeight: true; visible: !panel.band }
+            L.Text {
+                Layout.fillWidth: true
+                label: "Your office phone, anywhere."
+                wrapMode: Text.Wrap
+                color: screen.colors.onSurface
+                font.family: screenModel.headingFont
+                font.pixelSize: panel.band ? 28 : 40
+                font.weight: Font.Bold
+            }
+            L.Text {
+                Layout.fillWidth: true
+                label: "Calls, voicemail and your team, on all your Tavu numbers."
+                wrapMode: Text.Wrap
+                color: screen.colors.onSurfaceVariant
+                font.family: screenModel.textFont
+                font.pixelSize: 16
+            }
+            Item { Layout.preferredHeight: panel.band ? 8 : 40 }
+        }
+    }
+
+    component Form: ColumnLayout {
+        spacing: 16
+
+        L.Text {
+            Layout.fillWidth: true
+            label: "Connect Tavu Phone"
+            wrapMode: Text.Wrap
+            color: screen.colors.onSurface
+            font.family: screenModel.headingFont
+            font.pixelSize: 28
+            font.weight: Font.Bold
+        }
+        L.Text {
+            Layout.fillWidth: true
+            label: screenModel.subtitle
+            wrapMode: Text.Wrap
+            color: screen.colors.onSurfaceVariant
+            font.family: screenModel.textFont
+            font.pixelSize: 14
+        }
+
+        ModeTabs {}
+
+        Field {
+            label: "Tavu server"
+            Input {
+                id: serverInput
+                // The first field has the keyboard when the screen shows.
+                Component.onCompleted: Qt.callLater(serverInput.forceActiveFocus)
+                placeholderText: "pbx.example.com"
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                text: screen.form.server
+                onTextEdited: screen.form.server = text
+            }
+        }
+
+        Field {
+            label: "Connection code"
+            visible: screen.codeMode
+            Input {
+                placeholderText: "XXXX-XXXX-XXXX-XXXX"
+                inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
+                font.letterSpacing: 2
+                text: screen.form.code
+                onTextEdited: screen.form.codeEdited(text)
+                onAccepted: screen.form.submit()
+            }
+        }
+
+        Field {
+            label: "Username"
+            visible: !screen.codeMode
+            Input {
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                text: screen.form.username
+                onTextEdited: screen.form.username = text
+            }
+        }
+
+        Field {
+            label: "Password"
+            visible: !screen.codeMode
+            Input {
+                id: passwordInput
+                echoMode: screen.form.passwordShown ? TextInput.Normal : TextInput.Password
+                passwordCharacter: "•"
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+                rightPadding: 48
+                text: screen.form.password
+                onTextEdited: screen.form.password = text
+                onAccepted: screen.form.submit()
+
+                AbstractButton {
+                    id: eye
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 8 }
+                    width: 36
+                    height: 36
+                    enabled: !screen.form.busy
+                    focusPolicy: Qt.NoFocus
+                    readonly property string tip: screen.form.passwordShown ? "Hide password" : "Show password"
+                    Accessible.name: L.L10n.tr(tip, L.L10n.revision)
+                    ToolTip.visible: hovered
+                    ToolTip.text: L.L10n.tr(tip, L.L10n.revision)
+                    onClicked: screen.form.togglePasswordShown()
+                    contentItem: Item {
+                        Icon { anchors.centerIn: parent; name: screen.form.passwordShown ? "eye-off" : "eye"; opacity: 0.8 }
+                    }
+                    background: Item {}
+                }
+            }
+        }
+
+        ErrorBox {
+            visible: screen.form.error.length > 0
+            message: screen.form.error
+        }
+
+        SubmitButton {
+            text: screenModel.submitLabel
+            busy: screen.form.busy
+            onClicked: screen.form.submit()
+        }
+
+        SecondaryButton {
+            visible: screenModel.showScanButton
+            outlined: true
+            iconName: "scanner"
+            text: "Scan QR code"
+            enabled: !screen.form.busy
+        }
+
+        SecondaryButton {
+            visible: screenModel.showPasteButton
+            iconName: "paste"
+            text: "Paste connection link"
+            enabled: !screen.form.busy
+            onClicked: screen.form.pasteLink()
+        }
+    }
+
+    // ---- layout ----
+
+    // Side by side from 860 px: the brand panel takes 11 parts, the form 9, together at most 1360.
+    Component {
+        id: wideLayout
+        Item {
+            Row {
+                id: pair
+                width: Math.min(parent.width, 1360)
+                height: parent.height
+                anchors.horizontalCenter: parent.horizontalCenter
+                BrandPanel {
+                    width: pair.width * 11 / 20
+                    height: pair.height
+                }
+                Flickable {
+                    id: formScroll
+                    width: pair.width * 9 / 20
+                    height: pair.height
+                    contentHeight: Math.max(height, wideForm.implicitHeight + 112)
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Form {
+                        id: wideForm
+                        width: Math.min(380, formScroll.width - 48)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: Math.max(56, (formScroll.contentHeight - implicitHeight) / 2)
+                    }
+                }
+            }
+        }
+    }
+
+    // Below 860 px: one scrolling column, the brand panel as a band across the top.
+    Component {
+        id: narrowLayout
+        Flickable {
+            id: column
+            contentHeight: band.height + narrowForm.implicitHeight + 64
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            BrandPanel {
+                id: band
+                band: true
+                width: column.width
+                height: 260
+            }
+            Form {
+                id: narrowForm
+                y: band.height + 32
+                width: Math.min(380, column.width - 48)
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        focus: true
+        sourceComponent: screen.wide ? wideLayout : narrowLayout
+    }
+
+    // The window can be moved and closed from this screen.
+    TitleBarSpacer {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 40
+        buttons: true
+        dark: true
+    }
+}

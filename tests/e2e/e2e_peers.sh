@@ -1,0 +1,104 @@
+# Helpers for end-to-end tests of the real program against the test telephone system and the
+# loopback SIP proxy. Usage: source this file after xvfb_session.sh; then
+#   start_peers <work dir> <phone-system program>   sets WS_URL, SERVER, CODE
+#   start_app <log file> [arguments...]            sets APP_PID (the program, on the display)
+#   wait_for_log <file> <pattern> [tenths]          waits for a line (default 15 s)
+#   focus_app                                       gives the program's window the keyboard
+#   shoot <name>                                    keeps a screenshot in $ARTEFACTS/<name>.png
+#   fresh_home <work dir> <name>                    an empty data folder for the next start
+#   connect_with <server> <code>                    types both into the connect screen, connects
+#   close_app                                       closes the window and waits for the exit
+#   stop_peers                                      stops what start_peers started
+#
+# The program reports what it shows in its log: "tavu.root: screen: <loading|connect|home>",
+# "tavu.onboarding: sign-in failed: <message>", and (with tavu.sip.debug on) the lines of the
+# connection log, such as "Registration (1001): REGISTERED".
+
+E2E_PEERS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../peers" && pwd)"
+export QT_QPA_PLATFORM=xcb
+export QT_LOGGING_RULES="tavu.sip.debug=true"
+
+start_peers() {
+  local work="$1" phone_system="$2"
+  PEERS_WORK="$work"
+  WS_URL="$(TAVU_KAMAILIO_OWNER=$$ bash "$E2E_PEERS_DIR/kamailio/start.sh" "$work/kamailio" | tail -n 1)"
+  [[ "$WS_URL" == ws://* ]] || { echo "the SIP proxy did not start"; return 1; }
+  "$phone_system" --wss-url "$WS_URL" >"$work/phone-system.out" 2>&1 &
+  PHONE_PID=$!
+  for _ in $(seq 1 50); do
+    grep -q '^Connection code:' "$work/phone-system.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  SERVER="$(awk '/^Server:/ {print $2}' "$work/phone-system.out")"
+  CODE="$(awk '/^Connection code:/ {print $3}' "$work/phone-system.out")"
+  [[ -n "$SERVER" && -n "$CODE" ]] || { cat "$work/phone-system.out"; echo "the test telephone system did not start"; return 1; }
+}
+
+stop_peers() {
+  if [[ -n "${APP_PID:-}" ]]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
+  if [[ -n "${PHONE_PID:-}" ]]; then kill "$PHONE_PID" 2>/dev/null || true; wait "$PHONE_PID" 2>/dev/null || true; fi
+  [[ -n "${PEERS_WORK:-}" ]] && bash "$E2E_PEERS_DIR/kamailio/stop.sh" "$PEERS_WORK/kamailio" 2>/dev/null || true
+}
+
+start_app() {
+  local log="$1"
+  shift
+  "$PROGRAM" "$@" >"$log" 2>&1 &
+  APP_PID=$!
+}
+
+wait_for_log() {
+  local file="$1" pattern="$2" tenths="${3:-150}"
+  for _ in $(seq 1 "$tenths"); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+app_window() {
+  xdotool search --onlyvisible --name '^Tavu$' 2>/dev/null | tail -n 1
+}
+
+focus_app() {
+  local id=""
+  for _ in $(seq 1 300); do
+    id="$(app_window)"
+    [[ -n "$id" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$id" ]] || return 1
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+  sleep 0.3
+}
+
+shoot() {
+  sleep 0.4  # the 250 ms cross-fade
+  import -window root "$ARTEFACTS/$1.png" 2>/dev/null || true
+}
+
+fresh_home() {
+  export HOME="$1/home-$2" XDG_DATA_HOME="$1/home-$2/share" XDG_CONFIG_HOME="$1/home-$2/config"
+  export XDG_RUNTIME_DIR="$1/home-$2/run"
+  mkdir -p "$HOME"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+}
+
+# The server field has the keyboard focus when the connect screen shows.
+connect_with() {
+  focus_app || return 1
+  xdotool type --delay 20 "$1"
+  xdotool key Tab
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}
+
+close_app() {
+  focus_app || true
+  xdotool key alt+F4
+  for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$APP_PID" 2>/dev/null; then return 1; fi
+  wait "$APP_PID" 2>/dev/null || true
+  APP_PID=""
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real program under Xvfb against the test telephone system and the loopback SIP proxy,
+# starting with an empty data folder: the connect screen shows; the server address and the
+# connection code typed in connect, both lines register at the proxy and the signed-in screen
+# shows; after a quit the next start restores the session without the connect screen; signing out
+# brings the connect screen back and removes session.json. A wrong code shows the server's message
+# in the form, an unreachable server the "Could not reach" message. Screenshots of every step are
+# kept as artefacts.
+#
+#   sign_in_flow.sh <tavu program> <artefacts folder> <tavu-phone-system program>
+set -euo pipefail
+PROGRAM="$1"
+ARTEFACTS="$2"
+phone_system="$3"
+mkdir -p "$ARTEFACTS"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/xvfb_session.sh"
+source "$here/e2e_peers.sh"
+
+work="$(mktemp -d)"
+chmod 700 "$work"
+cleanup() {
+  stop_peers
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for f in "$ARTEFACTS"/sign_in_*.log; do echo "--- $f"; tail -n 60 "$f"; done
+  exit 1
+}
+
+session_file() { find "$HOME" -name session.json 2>/dev/null | head -n 1; }
+
+quit_app() { close_app || fail "the program did not quit"; }
+
+start_xvfb 1280x720
+start_peers "$work" "$phone_system" || fail "peers"
+
+# 1. An empty data folder: the connect screen; connect with the code; both lines register.
+fresh_home "$work" main
+start_app "$ARTEFACTS/sign_in_first.log"
+wait_for_log "$ARTEFACTS/sign_in_first.log" 'tavu.root: screen: connect' || fail "no connect screen"
+focus_app || fail "no window"
+shoot sign_in_1_connect_screen
+connect_with "$SERVER" "$CODE" || fail "no window to type into"
+wait_for_log "$ARTEFACTS/sign_in_first.log" 'tavu.root: screen: home' || fail "no signed-in screen after connecting"
+wait_for_log "$ARTEFACTS/sign_in_first.log" 'Registration (1001): REGISTERED' || fail "line 1001 did not register"
+wait_for_log "$ARTEFACTS/sign_in_first.log" 'Registration (1002): REGISTERED' || fail "line 1002 did not register"
+shoot sign_in_2_signed_in
+[[ -n "$(session_file)" ]] || fail "no session.json after signing in"
+
+# 2. Quit and start again: the session restores without the connect screen.
+quit_app
+start_app "$ARTEFACTS/sign_in_restart.log"
+wait_for_log "$ARTEFACTS/sign_in_restart.log" 'tavu.root: screen: home' || fail "the session did not restore"
+focus_app || fail "no window after the restart"
+wait_for_log "$ARTEFACTS/sign_in_restart.log" 'Registration (1002): REGISTERED' || fail "the lines did not register again"
+shoot sign_in_3_restored
+if grep -q 'tavu.root: screen: connect' "$ARTEFACTS/sign_in_restart.log"; then fail "the restart showed the connect screen"; fi
+
+# 3. Sign out (the signed-in screen's only control): the connect screen, session.json gone.
+focus_app || fail "no window"
+xdotool key Tab
+xdotool key space
+wait_for_log "$ARTEFACTS/sign_in_restart.log" 'tavu.root: screen: connect' || fail "signing out did not show the connect screen"
+shoot sign_in_4_signed_out
+for _ in $(seq 1 20); do [[ -z "$(session_file)" ]] && break; sleep 0.1; done
+[[ -z "$(session_file)" ]] || fail "session.json is still there after signing out"
+quit_app
+
+# 4. A wrong code: the server's message in the form.
+fresh_home "$work" wrong
+start_app "$ARTEFACTS/sign_in_wrong_code.log"
+wait_for_log "$ARTEFACTS/sign_in_wrong_code.log" 'tavu.root: screen: connect' || fail "no connect screen"
+connect_with "$SERVER" "WRONG-CODE-0000" || fail "no window to type into"
+wait_for_log "$ARTEFACTS/sign_in_wrong_code.log" 'sign-in failed: Invalid connection code.' || fail "no server message"
+shoot sign_in_5_wrong_code
+quit_app
+
+# 5. An unreachable server (a loopback port where nothing listens): "Could not reach".
+fresh_home "$work" unreachable
+start_app "$ARTEFACTS/sign_in_unreachable.log"
+wait_for_log "$ARTEFACTS/sign_in_unreachable.log" 'tavu.root: screen: connect' || fail "no connect screen"
+connect_with "http://127.0.0.1:9" "$CODE" || fail "no window to type into"
+wait_for_log "$ARTEFACTS/sign_in_unreachable.log" 'sign-in failed: Could not reach' || fail "no 'Could not reach' message"
+shoot sign_in_6_unreachable
+quit_app
+
+echo "sign-in flow passed"
