@@ -4,6 +4,7 @@
 // the themes are rebuilt with the organisation's accent.
 #include "core/audio/call_sound_providers.h"
 #include "core/audio/sound_providers.h"
+#include "core/events/event_providers.h"
 #include "core/l10n/display_preferences.h"
 #include "core/links/phone_link_providers.h"
 #include "core/root/root_view_model.h"
@@ -69,7 +70,7 @@ class RootFlowTest : public QObject {
 
   bool servicesRun() const {
     return c->exists(callSoundsProvider) && c->exists(soundEventsProvider) && c->exists(soundSettingsProvider) &&
-           c->exists(dialHistoryProvider) && c->exists(phoneLinkDialerProvider);
+           c->exists(dialHistoryProvider) && c->exists(phoneLinkDialerProvider) && c->exists(tavuTopicsProvider);
   }
 
   std::unique_ptr<ConnectScreenModel> connectScreen() {
