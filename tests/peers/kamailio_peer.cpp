@@ -1,28 +1,17 @@
 #include "kamailio_peer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "peer_process.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QThread>
-
-#include <csignal>
-#include <sys/types.h>
 
 namespace tavu::testing {
 namespace {
 
 QString peersDir() { return QStringLiteral(TAVU_PEERS_DIR); }
-
-bool processAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
-
-void waitGone(qint64 pid, int ms) {
-  QDeadlineTimer deadline(ms);
-  while (processAlive(pid) && !deadline.hasExpired()) QThread::msleep(20);
-}
 
 }  // namespace
 
@@ -51,58 +40,38 @@ bool KamailioPeer::restart() {
 }
 
 bool KamailioPeer::launch(const QString &port) {
-  QProcess script;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env;
   env.insert(QStringLiteral("TAVU_KAMAILIO_DIGEST"), options_.digestAlgorithm);
-  env.insert(QStringLiteral("TAVU_KAMAILIO_OWNER"), QString::number(QCoreApplication::applicationPid()));
-  script.setProcessEnvironment(env);
-  QStringList args{peersDir() + QStringLiteral("/kamailio/start.sh"), dir_->path()};
+  if (!options_.mediaRelay.isEmpty()) env.insert(QStringLiteral("TAVU_KAMAILIO_RTPENGINE"), options_.mediaRelay);
+  QStringList args{dir_->path()};
   if (!port.isEmpty()) args << port;
-  script.start(QStringLiteral("bash"), args);
-  if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
-    script.kill();
-    error_ = QString::fromUtf8(script.readAllStandardError());
-    return false;
-  }
-  const QString out = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
-  url_ = QUrl(out.section(QLatin1Char('\n'), -1));
+  const auto out = peers::runStartScript(peersDir() + QStringLiteral("/kamailio/start.sh"), args, env,
+                                         QStringLiteral("TAVU_KAMAILIO_OWNER"), error_);
+  if (!out) return false;
+  url_ = QUrl(*out);
   if (!url_.isValid() || url_.port() <= 0) {
-    error_ = QStringLiteral("start.sh printed no URL: ") + out;
+    error_ = QStringLiteral("start.sh printed no URL: ") + *out;
     return false;
   }
-  error_.clear();
   return true;
 }
 
-qint64 KamailioPeer::pid() const {
-  if (!dir_) return 0;
-  QFile f(dir_->filePath(QStringLiteral("kamailio.pid")));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  return f.readAll().trimmed().toLongLong();
-}
+QString KamailioPeer::pidFile() const { return dir_ ? dir_->filePath(QStringLiteral("kamailio.pid")) : QString(); }
 
-bool KamailioPeer::isRunning() const { return processAlive(pid()); }
+qint64 KamailioPeer::pid() const { return dir_ ? peers::readPid(pidFile()) : 0; }
+
+bool KamailioPeer::isRunning() const { return peers::processAlive(pid()); }
 
 void KamailioPeer::stop() {
-  const qint64 p = pid();
-  if (processAlive(p)) {
-    ::kill(-static_cast<pid_t>(p), SIGTERM);
-    waitGone(p, 5000);
-    if (processAlive(p)) ::kill(-static_cast<pid_t>(p), SIGKILL);
-    waitGone(p, 2000);
-  }
-  if (dir_) QFile::remove(dir_->filePath(QStringLiteral("kamailio.pid")));
+  peers::stopGroup(pid());
+  if (dir_) QFile::remove(pidFile());
 }
 
 void KamailioPeer::kill() {
-  const qint64 p = pid();
-  if (processAlive(p)) {
-    ::kill(-static_cast<pid_t>(p), SIGKILL);
-    waitGone(p, 2000);
-  }
+  peers::killGroup(pid());
   // Children that outlive the group leader for a moment still hold the port.
   QThread::msleep(100);
-  if (dir_) QFile::remove(dir_->filePath(QStringLiteral("kamailio.pid")));
+  if (dir_) QFile::remove(pidFile());
 }
 
 QString KamailioPeer::logText() const {

@@ -25,6 +25,9 @@ class KamailioPeer {
  public:
   struct Options {
     QString digestAlgorithm = QStringLiteral("MD5");  // or "SHA-256"
+    // The ng control socket of a media relay (RtpenginePeer::controlSocket()): every call's
+    // media then goes through it, bridged between WebRTC and plain RTP. Empty: no relay.
+    QString mediaRelay;
   };
 
   KamailioPeer();
@@ -56,6 +59,7 @@ class KamailioPeer {
  private:
   bool launch(const QString &port);
   qint64 pid() const;
+  QString pidFile() const;
 
   std::unique_ptr<QTemporaryDir> dir_;
   Options options_;

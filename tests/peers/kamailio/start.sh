@@ -11,14 +11,23 @@
 # Environment:
 #   TAVU_KAMAILIO_DIGEST  digest algorithm of the challenges: MD5 (default) or SHA-256
 #   TAVU_KAMAILIO_OWNER   a pid; when that process exits, the proxy is stopped too
+#   TAVU_KAMAILIO_RTPENGINE  the ng control socket of a media relay (udp:127.0.0.1:<port>, see
+#                         ../rtpengine/start.sh): every call's media then goes through it
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../peer_lib.sh"
 accounts_json="$here/../sip_accounts.json"
 workdir="${1:?usage: start.sh <workdir> [port]}"
 want_port="${2:-}"
 digest="${TAVU_KAMAILIO_DIGEST:-MD5}"
 kamailio_bin="${KAMAILIO:-/usr/sbin/kamailio}"
+relay="${TAVU_KAMAILIO_RTPENGINE:-}"
+defines=()
+if [[ -n "$relay" ]]; then
+  [[ "$relay" =~ ^udp:127\.0\.0\.1:[0-9]+$ ]] || { echo "start.sh: not a loopback ng socket: $relay" >&2; exit 2; }
+  defines=(-A WITH_RTPENGINE -A "RTPENGINE_SOCK=\"$relay\"")
+fi
 
 case "$digest" in MD5|SHA-256) ;; *) echo "start.sh: unknown digest $digest" >&2; exit 2 ;; esac
 mkdir -p "$workdir"
@@ -38,7 +47,7 @@ start_on() {
   local port="$1"
   sed -e "s/@PORT@/$port/" -e "s/@DIGEST@/$digest/" "$here/kamailio.cfg" > "$workdir/kamailio.cfg"
   rm -f "$workdir/kamailio.pid"
-  setsid "$kamailio_bin" -DD -E -f "$workdir/kamailio.cfg" -P "$workdir/kamailio.pid" \
+  setsid "$kamailio_bin" -DD -E "${defines[@]}" -f "$workdir/kamailio.cfg" -P "$workdir/kamailio.pid" \
     -Y "$workdir" -w "$workdir" -m 48 -M 8 </dev/null >>"$workdir/kamailio.log" 2>&1 &
   local launcher=$!
   for _ in $(seq 1 100); do
@@ -60,16 +69,6 @@ else
     if start_on "$port"; then started="$port"; break; fi
   done
 fi
-if [[ -z "$started" ]]; then
-  echo "start.sh: the proxy did not start; see $workdir/kamailio.log" >&2
-  tail -n 20 "$workdir/kamailio.log" >&2 || true
-  exit 1
-fi
-
-pid="$(cat "$workdir/kamailio.pid")"
-if [[ -n "${TAVU_KAMAILIO_OWNER:-}" ]]; then
-  owner="$TAVU_KAMAILIO_OWNER"
-  setsid bash -c "while kill -0 $owner 2>/dev/null && kill -0 $pid 2>/dev/null; do sleep 1; done; kill -TERM -- -$pid 2>/dev/null" \
-    </dev/null >/dev/null 2>&1 &
-fi
+[[ -n "$started" ]] || fail_start "the proxy" "$workdir/kamailio.log"
+watch_owner "${TAVU_KAMAILIO_OWNER:-}" "$workdir/kamailio.pid"
 echo "ws://127.0.0.1:$started"

@@ -1,6 +1,8 @@
-// The peer helper itself: the proxy starts, speaks SIP over a "sip" WebSocket, challenges with
-// the chosen digest algorithm, and survives kill + restart on the same port.
+// The peer helpers themselves: the proxy starts, speaks SIP over a "sip" WebSocket, challenges
+// with the chosen digest algorithm, and survives kill + restart on the same port; the media
+// relay starts, the proxy finds it, and both are gone after stop.
 #include "tests/peers/kamailio_peer.h"
+#include "tests/peers/rtpengine_peer.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 #include <QWebSocketHandshakeOptions>
 
 using tavu::testing::KamailioPeer;
+using tavu::testing::RtpenginePeer;
 
 namespace {
 
@@ -88,6 +91,35 @@ class KamailioPeerTest : public QObject {
     QVERIFY(registerOnce(url, QStringLiteral("1002")).startsWith(QLatin1String("SIP/2.0 401")));
     peer.stop();
     QVERIFY(!peer.isRunning());
+  }
+
+  void proxyUsesTheRelayAndBothStop() {
+    RtpenginePeer relay;
+    QVERIFY2(relay.start(), qPrintable(relay.errorString()));
+    QVERIFY(relay.isRunning());
+    QVERIFY(relay.controlSocket().startsWith(QLatin1String("udp:127.0.0.1:")));
+    KamailioPeer proxy;
+    KamailioPeer::Options options;
+    options.mediaRelay = relay.controlSocket();
+    QVERIFY2(proxy.start(options), qPrintable(proxy.errorString()));
+    // The proxy's module pings the relay over the control socket when it starts.
+    QTRY_VERIFY2_WITH_TIMEOUT(proxy.logText().contains(QStringLiteral("<%1> found").arg(relay.controlSocket())),
+                              qPrintable(proxy.logText().right(1500)), 5000);
+    QVERIFY(registerOnce(proxy.wsUrl(), QStringLiteral("1001")).startsWith(QLatin1String("SIP/2.0 401")));
+    proxy.stop();
+    relay.stop();
+    QVERIFY(!proxy.isRunning());
+    QVERIFY(!relay.isRunning());
+  }
+
+  // Only a relay on loopback can be put into the proxy's configuration.
+  void proxyRefusesARelayElsewhere() {
+    KamailioPeer proxy;
+    KamailioPeer::Options options;
+    options.mediaRelay = QStringLiteral("udp:192.0.2.1:2223\" -A X");
+    QVERIFY(!proxy.start(options));
+    QVERIFY2(proxy.errorString().contains(QLatin1String("not a loopback ng socket")), qPrintable(proxy.errorString()));
+    QVERIFY(!proxy.isRunning());
   }
 };
 
