@@ -23,9 +23,13 @@ CallEnd::CallEnd(double toneHz, const std::function<void(WebRtcMediaOptions &)> 
   WebRtcMediaOptions o = testOptions(toneHz, &ear);
   if (adjust) adjust(o);
   session = std::make_unique<WebRtcMediaSession>(o, sipua::MediaConfig{});
-  QObject::connect(session.get(), &sipua::MediaSession::dtmfReceived, session.get(), [this](QChar t) { digits += t; });
-  QObject::connect(session.get(), &sipua::MediaSession::failed, session.get(),
-                   [this](const QString &cause) { failures << cause; });
+  recordEvents(*session, digits, failures);
+}
+
+void recordEvents(sipua::MediaSession &session, QString &digits, QStringList &failures) {
+  QObject::connect(&session, &sipua::MediaSession::dtmfReceived, &session, [&digits](QChar t) { digits += t; });
+  QObject::connect(&session, &sipua::MediaSession::failed, &session,
+                   [&failures](const QString &cause) { failures << cause; });
 }
 
 QString onlyCodec(const QString &text, const QString &codec) {

@@ -26,6 +26,10 @@ struct CallEnd {
   QStringList failures;
 };
 
+// Appends what the session reports to the texts (which must outlive it): digits heard, causes
+// of failures.
+void recordEvents(sipua::MediaSession &session, QString &digits, QStringList &failures);
+
 // Options of a test end: its tone, its ear, loopback candidates, no voice processing (noise
 // suppression would fade a steady tone).
 WebRtcMediaOptions testOptions(double toneHz, ToneMeter *ear);

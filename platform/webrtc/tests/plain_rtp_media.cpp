@@ -1,0 +1,180 @@
+// GLib headers first: they use the word Qt defines as the signals keyword.
+#include <gio/gio.h>
+#include <gst/gst.h>
+
+#include "platform/webrtc/tests/plain_rtp_media.h"
+
+#include "platform/sipua/cause_names.h"
+#include "platform/webrtc/sdp_text.h"
+#include "platform/webrtc/webrtc_media_factory.h"
+
+#include <QDebug>
+#include <QRandomGenerator>
+
+namespace tavu::media::testing {
+namespace {
+
+using sipua::MediaDirection;
+using sipua::MediaError;
+
+// The far end's audio: PCMU at 8 kHz out of a live sine, and what comes back into the ear.
+constexpr const char *kPipeline =
+    "audiotestsrc is-live=true volume=0.3 name=tone ! audioconvert ! audioresample ! "
+    "audio/x-raw,rate=8000,channels=1 ! volume name=mic ! mulawenc ! rtppcmupay pt=0 ! "
+    "udpsink name=out sync=false async=false "
+    "udpsrc name=in caps=\"application/x-rtp,media=audio,clock-rate=8000,encoding-name=PCMU,payload=0\" ! "
+    "rtpjitterbuffer latency=50 ! rtppcmudepay ! mulawdec ! audioconvert ! audioresample name=play";
+
+gboolean logBusError(GstBus *, GstMessage *message, gpointer) {
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    GError *error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    qWarning() << "plain RTP far end:" << (error ? error->message : "error");
+    g_clear_error(&error);
+  }
+  return TRUE;
+}
+
+GstElement *child(GstElement *bin, const char *name) {
+  return gst_bin_get_by_name(GST_BIN(bin), name);  // a new reference
+}
+
+}  // namespace
+
+PlainRtpSession::PlainRtpSession(double toneHz, ToneMeter *ear)
+    : tone_(toneHz), ear_(ear), sessionId_(QRandomGenerator::global()->bounded(1000000u, 9000000u)) {
+  ensureGstreamer();
+  socket_ = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_DATAGRAM, G_SOCKET_PROTOCOL_UDP, nullptr);
+  GInetAddress *loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress *any = g_inet_socket_address_new(loopback, 0);
+  if (socket_ && g_socket_bind(socket_, any, FALSE, nullptr)) {
+    if (GSocketAddress *bound = g_socket_get_local_address(socket_, nullptr)) {
+      port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+      g_object_unref(bound);
+    }
+  }
+  g_object_unref(any);
+  g_object_unref(loopback);
+}
+
+PlainRtpSession::~PlainRtpSession() {
+  close();
+  if (socket_) g_object_unref(socket_);
+}
+
+QString PlainRtpSession::description(MediaDirection direction) {
+  QStringList lines{
+      QStringLiteral("v=0"),
+      QStringLiteral("o=- %1 %2 IN IP4 127.0.0.1").arg(sessionId_).arg(++version_),
+      QStringLiteral("s=-"),
+      QStringLiteral("c=IN IP4 127.0.0.1"),
+      QStringLiteral("t=0 0"),
+      QStringLiteral("m=audio %1 RTP/AVP 0 101").arg(port_),
+      QStringLiteral("a=rtpmap:0 PCMU/8000"),
+      QStringLiteral("a=rtpmap:101 telephone-event/8000"),
+      QStringLiteral("a=fmtp:101 0-15"),
+      QStringLiteral("a=ptime:20"),
+      QStringLiteral("a=") + sdp::directionName(direction),
+  };
+  return sdp::joinLines(lines);
+}
+
+void PlainRtpSession::useRemote(const QString &text) {
+  if (closed_) throw MediaError(sipua::causes::kWebRtcError, QStringLiteral("closed"));
+  QString address;
+  QString protocol;
+  int port = 0;
+  for (const QString &line : sdp::splitLines(text)) {
+    if (line.startsWith(QLatin1String("c=IN IP4 "))) address = line.mid(9).section(QLatin1Char('/'), 0, 0).trimmed();
+    if (line.startsWith(QLatin1String("m=audio "))) {
+      port = line.section(QLatin1Char(' '), 1, 1).toInt();
+      protocol = line.section(QLatin1Char(' '), 2, 2);
+    }
+  }
+  bool pcmu = false;
+  for (const auto &c : sdp::codecs(text)) pcmu = pcmu || (c.name == QLatin1String("PCMU") && c.payloadType == 0);
+  if (protocol != QLatin1String("RTP/AVP") || !pcmu || port <= 0 || QHostAddress(address).isNull())
+    throw MediaError(sipua::causes::kIncompatibleSdp, QStringLiteral("a plain far end takes PCMU over RTP/AVP"));
+  remote_ = text;
+  remoteAddress_ = QHostAddress(address);
+  remotePort_ = quint16(port);
+  start();
+}
+
+void PlainRtpSession::start() {
+  if (!pipeline_) {
+    GError *error = nullptr;
+    pipeline_ = gst_parse_launch(kPipeline, &error);
+    if (!pipeline_) {
+      const QString why = QString::fromUtf8(error ? error->message : "no pipeline");
+      g_clear_error(&error);
+      throw MediaError(sipua::causes::kWebRtcError, why);
+    }
+    GstElement *tone = child(pipeline_, "tone");
+    g_object_set(tone, "freq", tone_, nullptr);
+    gst_object_unref(tone);
+    volume_ = child(pipeline_, "mic");
+    g_object_set(volume_, "mute", muted_, nullptr);
+    sender_ = child(pipeline_, "out");
+    // One socket both ways: the relay sees our audio come from the port our SDP names.
+    g_object_set(sender_, "socket", socket_, "close-socket", FALSE, nullptr);
+    GstElement *in = child(pipeline_, "in");
+    g_object_set(in, "socket", socket_, "close-socket", FALSE, nullptr);
+    gst_object_unref(in);
+    GstElement *play = child(pipeline_, "play");
+    GstElement *sink = ear_->element();
+    gst_bin_add(GST_BIN(pipeline_), sink);
+    gst_element_link(play, sink);
+    gst_object_unref(play);
+    GstBus *bus = gst_element_get_bus(pipeline_);
+    gst_bus_add_watch(bus, logBusError, nullptr);
+    gst_object_unref(bus);
+  }
+  const QByteArray host = remoteAddress_.toString().toLatin1();
+  g_object_set(sender_, "host", host.constData(), "port", int(remotePort_), nullptr);
+  gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+}
+
+QCoro::Task<QString> PlainRtpSession::createOffer(MediaDirection direction) {
+  if (closed_) throw MediaError(sipua::causes::kWebRtcError, QStringLiteral("closed"));
+  co_return description(direction);
+}
+
+QCoro::Task<void> PlainRtpSession::setRemoteAnswer(QString sdp, bool) {
+  useRemote(sdp);
+  co_return;
+}
+
+QCoro::Task<QString> PlainRtpSession::answerOffer(QString sdp, MediaDirection localDirection) {
+  useRemote(sdp);
+  co_return description(sdp::intersect(sdp::reversed(sdp::direction(sdp)), localDirection));
+}
+
+void PlainRtpSession::setMuted(bool muted) {
+  muted_ = muted;
+  if (volume_) g_object_set(volume_, "mute", muted, nullptr);
+}
+
+void PlainRtpSession::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (!pipeline_) return;
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  GstBus *bus = gst_element_get_bus(pipeline_);
+  gst_bus_remove_watch(bus);
+  gst_object_unref(bus);
+  gst_object_unref(volume_);
+  gst_object_unref(sender_);
+  gst_object_unref(pipeline_);
+  volume_ = sender_ = pipeline_ = nullptr;
+}
+
+PlainRtpMediaFactory::PlainRtpMediaFactory(double toneHz) : tone(toneHz) { ensureGstreamer(); }
+
+std::unique_ptr<sipua::MediaSession> PlainRtpMediaFactory::create(const sipua::MediaConfig &) {
+  auto session = std::make_unique<PlainRtpSession>(tone, &ear);
+  last_ = session.get();
+  return session;
+}
+
+}  // namespace tavu::media::testing
