@@ -1,22 +1,25 @@
-// Three engines on the real user agent through a loopback registrar and proxy: A (two lines)
-// calls B (two lines); the call rings, is answered, held, resumed, carries DTMF, and B
-// transfers A to C, where it ends. What each engine publishes and logs is checked in order.
+// Three engines on the real user agent and real call media through a loopback registrar and
+// proxy: A (two lines) calls B (two lines); the call rings, is answered, held, resumed, carries
+// DTMF, and B transfers A to C, where it ends. What each engine publishes and logs is checked in
+// order, and what each end hears: the other's tone, silence on hold and mute, the digits.
 
 #include "core/sip/sip_service.h"
 #include "core/sip/tests/fake_sip_clock.h"
-#include "platform/sipua/testing/fake_media.h"
 #include "platform/sipua/ws_user_agent.h"
+#include "platform/webrtc/tests/tone_media_factory.h"
 #include "tests/peers/kamailio_peer.h"
 
 #include <QTest>
 
 using namespace tavu;
 using tavu::testing::FakeSipClock;
+using tavu::media::testing::ToneMediaFactory;
 using tavu::testing::KamailioPeer;
 
 namespace {
 
 constexpr int kWait = 10000;
+constexpr int kFlowWait = 10000;
 
 SipAccount lineOf(const KamailioPeer &peer, std::int64_t id, const QString &user, const QString &label = {}) {
   SipAccount a;
@@ -31,16 +34,16 @@ SipAccount lineOf(const KamailioPeer &peer, std::int64_t id, const QString &user
   return a;
 }
 
-// One engine on the real agent (with signalling-grade media) and a fake clock, recording all it
-// publishes.
+// One engine on the real agent with real media (its own tone, an ear) and a fake clock,
+// recording all it publishes.
 struct Engine {
-  sipua::testing::FakeMediaFactory media;
+  ToneMediaFactory media;
   std::shared_ptr<FakeSipClock> clock = std::make_shared<FakeSipClock>();
   std::unique_ptr<SipService> service;
   QStringList logs;
   QList<QList<CallInfo>> published;
 
-  Engine() {
+  explicit Engine(double toneHz) : media(toneHz) {
     SipServiceDeps deps;
     deps.userAgentFactory = [this] { return std::make_unique<sipua::WsUserAgent>(media); };
     deps.clock = clock;
@@ -70,6 +73,8 @@ struct Engine {
     }(service.get(), done);
     return QTest::qWaitFor([&] { return done; }, kWait);
   }
+
+  bool hears(const Engine &other) { return media.ear.hears(other.media.tone); }
 
   const CallInfo *listed(std::function<bool(const CallInfo &)> match) const {
     for (const auto &c : service->currentCalls())
@@ -113,7 +118,7 @@ class SipEngineKamailioTest : public QObject {
   void initTestCase() { QVERIFY2(peer_.start(), qPrintable(peer_.errorString())); }
 
   void ringAnswerHoldDtmfTransferEnd() {
-    Engine a, b, c;
+    Engine a(440), b(1000), c(700);
     QVERIFY(a.connectAndRegister({lineOf(peer_, 1, QStringLiteral("1001"), QStringLiteral("Front desk")),
                                   lineOf(peer_, 2, QStringLiteral("1002"))}));
     QVERIFY(b.connectAndRegister({lineOf(peer_, 3, QStringLiteral("1003")), lineOf(peer_, 4, QStringLiteral("1004"))}));
@@ -141,21 +146,26 @@ class SipEngineKamailioTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(a.byId(outId)->phase, CallPhase::active, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(b.byId(inId)->phase, CallPhase::active, kWait);
     QCOMPARE(a.byId(outId)->answeredAt, std::optional<QDateTime>(a.clock->now()));
+    QTRY_VERIFY_WITH_TIMEOUT(b.hears(a) && a.hears(b), kFlowWait);
 
     // Hold and resume from A: B sees the remote hold in its log only.
     a.service->setHeld(outId, true);
     QVERIFY(a.byId(outId)->held);
     QTRY_VERIFY_WITH_TIMEOUT(b.logs.contains(QStringLiteral("Call 1002: HOLD")), kWait);
     QVERIFY(!b.byId(inId)->held);
+    QTRY_VERIFY_WITH_TIMEOUT(a.media.ear.silent() && b.media.ear.silent(), kFlowWait);
     a.service->setHeld(outId, false);
     QTRY_VERIFY_WITH_TIMEOUT(b.logs.contains(QStringLiteral("Call 1002: UNHOLD")), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(b.hears(a) && a.hears(b), kFlowWait);
 
-    // DTMF as telephone events on A's media; mute is the microphone only.
+    // DTMF arrives at B as telephone events; mute is A's microphone only.
     a.service->sendDtmf(outId, QStringLiteral("12#"));
-    QTRY_COMPARE_WITH_TIMEOUT(a.media.last()->sentTones(), QStringLiteral("12#"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(b.media.digits, QStringLiteral("12#"), kFlowWait);
     a.service->setMuted(outId, true);
-    QVERIFY(a.media.last()->muted());
+    QTRY_VERIFY_WITH_TIMEOUT(b.media.ear.silent(), kFlowWait);
+    QVERIFY(a.hears(b));
     a.service->setMuted(outId, false);
+    QTRY_VERIFY_WITH_TIMEOUT(b.hears(a), kFlowWait);
 
     // B transfers A to C: A calls C, C answers, both first halves end.
     b.service->transfer(inId, QStringLiteral("1005"));
@@ -171,6 +181,7 @@ class SipEngineKamailioTest : public QObject {
     const auto secondId = second->id;
     QTRY_COMPARE_WITH_TIMEOUT(a.byId(secondId)->phase, CallPhase::active, kWait);
     QCOMPARE(a.byId(secondId)->remoteNumber, QStringLiteral("1005"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.hears(a) && a.hears(c), kFlowWait);
 
     // End from A; the ended calls go after 2 s.
     a.service->hangup(secondId);
@@ -209,7 +220,7 @@ class SipEngineKamailioTest : public QObject {
   }
 
   void busyLineRefusesASecondCaller() {
-    Engine a, b, c;
+    Engine a(440), b(1000), c(700);
     QVERIFY(a.connectAndRegister({lineOf(peer_, 1, QStringLiteral("1001"))}));
     QVERIFY(b.connectAndRegister({lineOf(peer_, 3, QStringLiteral("1003"))}));
     QVERIFY(c.connectAndRegister({lineOf(peer_, 4, QStringLiteral("1004"))}));
