@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Tavu.L10n as L
+import Tavu.Theme
+import Tavu.Widgets
+
+// A horizontal, scrollable row of pill choices, inset by the page gutter on both sides.
+// options: [{ value, label }], label an English text shown through the app's text label.
+// Tapping a pill reports its value through chosen(value), also when it is selected already.
+ListView {
+    id: root
+
+    property var options: []
+    property var selected
+
+    signal chosen(var value)
+
+    orientation: ListView.Horizontal
+    spacing: 8
+    leftMargin: WindowChrome.gutter
+    rightMargin: WindowChrome.gutter
+    implicitHeight: 36
+    implicitWidth: contentWidth + leftMargin + rightMargin
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    model: root.options
+    LayoutMirroring.enabled: L.L10n.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    delegate: C.AbstractButton {
+        id: pill
+        required property var modelData
+        required property int index
+        readonly property bool isSelected: pill.modelData.value === root.selected
+
+        objectName: "pill" + index
+        height: root.height
+        width: label.implicitWidth + 32
+        hoverEnabled: true
+        focusPolicy: Qt.TabFocus
+        checkable: false
+        Accessible.role: Accessible.RadioButton
+        Accessible.checked: pill.isSelected
+        Accessible.name: label.shown
+
+        background: Rectangle {
+            radius: height / 2
+            color: pill.isSelected ? Theme.colors.primary
+                                   : (pill.hovered ? Theme.colors.surfaceContainerHighest
+                                                   : Theme.colors.surfaceContainerHigh)
+        }
+        contentItem: L.Text {
+            id: label
+            label: pill.modelData.label
+            font: Theme.labelLarge.font
+            color: pill.isSelected ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        onClicked: root.chosen(pill.modelData.value)
+    }
+}
