@@ -1,0 +1,52 @@
+#include "platform/audio/testing/private_pulse.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tavu::platform::testing {
+
+QString PrivatePulse::start() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+  if (program.isEmpty()) return QStringLiteral("pulseaudio is not installed");
+  if (!dir_.isValid()) return QStringLiteral("no temporary folder");
+  socket_ = dir_.filePath(QStringLiteral("native"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), dir_.path());
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path());
+  process_.setProcessEnvironment(env);
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.start(program, {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                           QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
+                           QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
+                           QStringLiteral("--load=module-null-sink sink_name=%1 sink_properties=device.description=TavuTestSink").arg(kSink),
+                           QStringLiteral("--load=module-null-source source_name=%1 description=TavuTestMic").arg(kMic)});
+  if (!process_.waitForStarted(5000)) return QStringLiteral("pulseaudio did not start");
+  for (int i = 0; i < 100 && !QFileInfo::exists(socket_); ++i) {
+    if (process_.state() != QProcess::Running)
+      return QStringLiteral("pulseaudio exited: ") + QString::fromLocal8Bit(process_.readAll()).trimmed();
+    process_.waitForFinished(100);  // waits for the server to come up, at most 10 s in all
+  }
+  if (!QFileInfo::exists(socket_)) return QStringLiteral("pulseaudio opened no socket");
+  qputenv("PULSE_SERVER", ("unix:" + socket_).toLocal8Bit());
+  return {};
+}
+
+QProcessEnvironment PrivatePulse::clientEnvironment() const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket_);
+  env.insert(QStringLiteral("HOME"), dir_.path());
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+  return env;
+}
+
+PrivatePulse::~PrivatePulse() {
+  qunsetenv("PULSE_SERVER");
+  if (process_.state() != QProcess::NotRunning) {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) process_.kill();
+    process_.waitForFinished(3000);
+  }
+}
+
+}  // namespace tavu::platform::testing

@@ -1,0 +1,31 @@
+#pragma once
+// A private PulseAudio sound server for the tests that play or record through a real one: it runs
+// in a temporary folder with a null sink (whose monitor hears what is played) and a null source,
+// and is stopped when the object goes, also when the test fails.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tavu::platform::testing {
+
+class PrivatePulse {
+ public:
+  static inline const QString kSink = QStringLiteral("tavu_test_sink");
+  static inline const QString kMic = QStringLiteral("tavu_test_mic");
+
+  // Starts the server and points this process at it (PULSE_SERVER); the reason when it cannot
+  // run here, else an empty text.
+  QString start();
+  ~PrivatePulse();
+
+  // The environment a child process (parec, pacat) needs to reach this server.
+  QProcessEnvironment clientEnvironment() const;
+
+ private:
+  QTemporaryDir dir_;
+  QString socket_;
+  QProcess process_;
+};
+
+}  // namespace tavu::platform::testing
