@@ -386,6 +386,11 @@ constexpr DictionaryEntry kEntries[] = {
     {u"Not now", u"اکنون نه"},
     {u"You can finish this later in Settings.", u"می\u200cتوانید این کار را بعداً در «تنظیمات» تمام کنید."},
     // Texts of the screens that the rows above do not cover
+    {u"In Tavu Console, open your profile and choose Connect Tavu Phone. Paste the link or type the code.", u"در کنسول تاوو، پروفایل خود را باز کنید و «اتصال تاوو فون» را انتخاب کنید. پیوند را جای\u200cگذاری کنید یا کد را بنویسید."},
+    {u"In Tavu Console, open your profile and choose Connect Tavu Phone. Scan the QR code, paste the link, or type the code.", u"در کنسول تاوو، پروفایل خود را باز کنید و «اتصال تاوو فون» را انتخاب کنید. کد QR را اسکن کنید، پیوند را جای\u200cگذاری کنید یا کد را بنویسید."},
+    {u"Registered", u"ثبت شده"},
+    {u"Registering…", u"در حال ثبت…"},
+    {u"Registration failed", u"ثبت ناموفق بود"},
     {u"Calls, voicemail and your team, on all your Tavu numbers.", u"تماس\u200cها، پیام صوتی و تیمتان، روی همهٔ شماره\u200cهای تاووی شما."},
     {u"Canceled", u"لغو شد"},
     {u"Chat is not available", u"گفتگو در دسترس نیست"},

@@ -45,6 +45,7 @@ Rectangle {
         anchors.fill: parent
         // Addresses, codes and names read left to right in either language.
         LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         horizontalAlignment: TextInput.AlignLeft
         color: screen.colors.onSurface
         placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
@@ -207,7 +208,7 @@ Rectangle {
     component LanguageToggle: Row {
         spacing: 4
         Repeater {
-            model: [{ code: "en", label: "English", font: "Inter" }, { code: "fa", label: "فارسی", font: "YekanBakh" }]
+            model: screenModel.languages
             delegate: AbstractButton {
                 id: pill
                 required property var modelData

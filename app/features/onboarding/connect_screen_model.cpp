@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QVariantMap>
 
 #include <stdexcept>
 
@@ -77,6 +78,16 @@ void ConnectScreenModel::attached(state::Container &container) {
 
 ConnectTexts ConnectScreenModel::texts() const {
   return connectTexts(form_->mode(), form_->busy(), isDesktop());
+}
+
+QVariantList ConnectScreenModel::languages() const {
+  QVariantList pills;
+  for (const AppLanguage language : {AppLanguage::en, AppLanguage::fa}) {
+    pills.append(QVariantMap{{QStringLiteral("code"), code(language)},
+                             {QStringLiteral("label"), label(language)},
+                             {QStringLiteral("font"), connectLook(language).textFont}});
+  }
+  return pills;
 }
 
 void ConnectScreenModel::chooseLanguage(const QString &languageCode) {

@@ -10,6 +10,7 @@
 #include "platform/state/state.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -50,6 +51,8 @@ class ConnectScreenModel : public state::ViewModel {
   Q_PROPERTY(QString textFont READ textFont NOTIFY languageChanged)
   Q_PROPERTY(QString logo READ logo NOTIFY languageChanged)
   Q_PROPERTY(tavu::ColorScheme colors READ colors CONSTANT)
+  // The pills of the language toggle, English first: code, label (in its own language), font.
+  Q_PROPERTY(QVariantList languages READ languages CONSTANT)
 
  public:
   explicit ConnectScreenModel(QObject *parent = nullptr);
@@ -65,6 +68,7 @@ class ConnectScreenModel : public state::ViewModel {
   QString textFont() const { return connectLook(language_).textFont; }
   QString logo() const { return connectLook(language_).logo; }
   ColorScheme colors() const { return colors_; }
+  QVariantList languages() const;
 
   // A pill of the language toggle ("en" or "fa"): the current language does nothing.
   Q_INVOKABLE void chooseLanguage(const QString &languageCode);

@@ -3,21 +3,12 @@
 // with the first session and outlive it; a language change keys a new tree but keeps the services;
 // the themes are rebuilt with the organisation's accent.
 #include "core/audio/call_sound_providers.h"
-#include "core/audio/sound_providers.h"
 #include "core/events/event_providers.h"
-#include "core/l10n/display_preferences.h"
-#include "core/links/phone_link_providers.h"
 #include "core/root/root_view_model.h"
 #include "core/root/signed_in_model.h"
-#include "core/session/session_providers.h"
-#include "core/sip/sip_providers.h"
-#include "core/storage/app_support.h"
-#include "core/theme/accent.h"
-#include "core/theme/system_accent.h"
 #include "features/onboarding/connect_screen_model.h"
 #include "platform/assets/asset_paths.h"
-#include "platform/audio/testing/fake_audio_player.h"
-#include "session_fixture.h"
+#include "run_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -30,9 +21,8 @@ using testing::waitTask;
 class RootFlowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<SessionFixture> f;
-  std::unique_ptr<platform::testing::FakeAudioPlayerFactory> players;
-  std::unique_ptr<TavuSounds> cues;
+  std::unique_ptr<testing::RunFixture> run;
+  SessionFixture *f = nullptr;
   std::unique_ptr<state::Container> c;
   std::unique_ptr<RootViewModel> root;
   QList<RootViewModel::Screen> screens;
@@ -41,27 +31,7 @@ class RootFlowTest : public QObject {
   void startRun() {
     root.reset();
     c.reset();
-    const QString folder = f->temp.path() + QStringLiteral("/support");
-    SessionDeps deps = desktopSessionDeps(f->store, f->engine.service.get(), &f->lifecycle);
-    auto prefs = std::make_shared<const DisplayPreferencesEnv>(DisplayPreferencesEnv{
-        std::make_shared<const PreferenceFile>(QStringLiteral("language.json"), [folder] { return folder; }),
-        [] { return qint64(1'700'000'000'000); }});
-    auto accent = std::make_shared<const SystemAccentEnv>(SystemAccentEnv{
-        std::make_shared<const PreferenceFile>(QStringLiteral("appearance.json"), [folder] { return folder; }),
-        []() -> QCoro::Task<std::optional<QColor>> { co_return std::nullopt; }});
-    c = std::make_unique<state::Container>(QList<state::Override>{
-        sessionDepsProvider.overrideWithValue(deps),
-        sessionStoreProvider.overrideWithValue(std::shared_ptr<const SessionStore>(f->store)),
-        sipServiceProvider.overrideWithValue(f->engine.service.get()),
-        appLifecycleProvider.overrideWithValue(&f->lifecycle),
-        tavuSoundsProvider.overrideWithValue(cues.get()),
-        audioPlayerFactoryProvider.overrideWithValue<platform::AudioPlayerFactory *>(players.get()),
-        appSupportFolderProvider.overrideWithValue(folder),
-        dialHistoryFolderProvider.overrideWithValue(folder),
-        displayPreferencesEnvProvider.overrideWithValue(prefs),
-        systemAccentEnvProvider.overrideWithValue(accent),
-        phoneLinkMessengerProvider.overrideWithValue<channel::BinaryMessenger *>(nullptr),
-        phoneLinkShowWindowProvider.overrideWithValue(std::function<void()>([] {}))});
+    c = run->makeContainer();
     root = std::make_unique<RootViewModel>();
     screens = {root->screen()};
     QObject::connect(root.get(), &RootViewModel::screenChanged, root.get(), [this] { screens.append(root->screen()); });
@@ -82,18 +52,14 @@ class RootFlowTest : public QObject {
  private slots:
   void initTestCase() { platform::setAssetsRoot(QStringLiteral("/assets")); }
   void init() {
-    setOrganizationAccentColor(std::nullopt);
-    f = std::make_unique<SessionFixture>();
-    players = std::make_unique<platform::testing::FakeAudioPlayerFactory>();
-    cues = std::make_unique<TavuSounds>(*players);
+    run = std::make_unique<testing::RunFixture>();
+    f = &run->session;
     startRun();
   }
   void cleanup() {
     root.reset();
     c.reset();
-    cues.reset();
-    players.reset();
-    f.reset();
+    run.reset();
   }
 
   void signInShowsTheSignedInScreenAndSignOutTheConnectScreen() {
