@@ -34,7 +34,7 @@ class Reload : public QObject {
   }
 };
 
-// The first row of the list is a scrollable of its own, 200 px high.
+// The fourth row of the list (from 144 px down) is a scrollable of its own, 200 px high.
 const QByteArray kScene = R"(
 import QtQuick
 import Tavu.Widgets
@@ -52,10 +52,10 @@ PullToRefresh {
         delegate: Item {
             required property int index
             width: ListView.view.width
-            height: index === 0 ? 200 : 48
+            height: index === 3 ? 200 : 48
             Flickable {
-                objectName: "nested"
-                visible: parent.index === 0
+                objectName: parent.index === 3 ? "nested" : ""
+                visible: parent.index === 3
                 anchors.fill: parent
                 contentHeight: 600
             }
@@ -69,13 +69,21 @@ PullToRefresh {
 class PullToRefreshTest : public QObject {
   Q_OBJECT
 
-  // Presses at `from`, drags straight down by `by` in small steps and releases there.
-  static void dragDown(QuickScene &scene, QPoint from, int by) {
+  // Presses at `from`, drags straight down by `by` in small steps and releases there. How far a
+  // drag moves the list past its top is the list's own easing, which varies with the machine's
+  // load, so a long pull goes on down until the list stands `hold` px beyond its top.
+  static bool dragDown(QuickScene &scene, QPoint from, int by, qreal hold = 0) {
+    QQuickItem *list = scene.find("list");
+    auto beyondTop = [list] { return -list->property("verticalOvershoot").toReal(); };
     QTest::mousePress(&scene.view(), Qt::LeftButton, {}, from);
-    for (int moved = 8; moved <= by; moved += 8) {
+    int moved = 0;
+    while (moved < by || (beyondTop() < hold && from.y() + moved < scene.view().height() - 8)) {
+      moved += 8;
       QTest::mouseMove(&scene.view(), from + QPoint(0, moved), 16);
     }
-    QTest::mouseRelease(&scene.view(), Qt::LeftButton, {}, from + QPoint(0, by), 16);
+    const bool held = beyondTop() >= hold;
+    QTest::mouseRelease(&scene.view(), Qt::LeftButton, {}, from + QPoint(0, moved), 16);
+    return held;
   }
 
  private slots:
@@ -86,16 +94,18 @@ class PullToRefreshTest : public QObject {
     QTest::addColumn<int>("distance");
     QTest::addColumn<int>("refreshes");
     QTest::addColumn<int>("ticks");
-    QTest::newRow("short pull") << 240 << 48 << 0 << 0;
-    QTest::newRow("long pull") << 240 << 360 << 1 << 1;
+    QTest::addColumn<qreal>("hold");
+    QTest::newRow("short pull") << 40 << 48 << 0 << 0 << qreal(0);
+    QTest::newRow("long pull") << 40 << 200 << 1 << 1 << qreal(100);
     // The inner scrollable, scrolled down 300 px, moves back by the drag; the list stays.
-    QTest::newRow("scrolling the nested scrollable") << 40 << 200 << 0 << 0;
+    QTest::newRow("scrolling the nested scrollable") << 200 << 200 << 0 << 0 << qreal(0);
   }
   void dragStartsARefresh() {
     QFETCH(int, startY);
     QFETCH(int, distance);
     QFETCH(int, refreshes);
     QFETCH(int, ticks);
+    QFETCH(qreal, hold);
     QuickScene scene;
     QQuickItem *root = scene.load(kScene);
     QVERIFY(root);
@@ -104,14 +114,14 @@ class PullToRefreshTest : public QObject {
     QSignalSpy ticked(pull, &PullRefresh::ticked);
     QQuickItem *nested = scene.find("nested");
     nested->setProperty("contentY", 300);
-    dragDown(scene, {200, startY}, distance);
+    QVERIFY(dragDown(scene, {200, startY}, distance, hold));
     QCOMPARE(root->property("promised").toInt(), refreshes);
     QCOMPARE(ticked.size(), ticks);
     QCOMPARE(root->property("refreshing").toBool(), refreshes > 0);
     QCOMPARE(scene.find("refreshIndicator")->isVisible(), refreshes > 0);
     if (refreshes == 0) {
       // The drag did move the inner scrollable when it started on it.
-      QCOMPARE(nested->property("contentY").toReal() < 300, startY < 200);
+      QCOMPARE(nested->property("contentY").toReal() < 300, startY >= 144 && startY < 344);
       return;
     }
     // The spinner stays until the promise settles.
@@ -127,12 +137,12 @@ class PullToRefreshTest : public QObject {
     QuickScene scene;
     QQuickItem *root = scene.load(kScene, {{QStringLiteral("reload"), QVariant::fromValue(&reload)}});
     QVERIFY(root);
-    dragDown(scene, {200, 240}, 360);
+    QVERIFY(dragDown(scene, {200, 40}, 200, 100));
     QCOMPARE(reload.runs, 1);
     QVERIFY(root->property("refreshing").toBool());
     // Pulling again while it runs starts nothing.
     QTRY_VERIFY(!scene.find("list")->property("moving").toBool());
-    dragDown(scene, {200, 240}, 360);
+    QVERIFY(dragDown(scene, {200, 40}, 200, 100));
     QCOMPARE(reload.runs, 1);
     reload.complete();
     QTRY_VERIFY(!root->property("refreshing").toBool());
