@@ -1,6 +1,7 @@
 // A media relay between a WebRTC end and a plain RTP end: the proxy hands every offer to the
 // relay, which turns ICE + DTLS-SRTP + rtcp-mux into plain RTP/AVP and back. Both ends run the
-// real user agent; each end's tone is heard at the other, whichever of them calls.
+// real user agent; each end's tone is heard at the other, whichever of them calls, and a hold
+// from either end (a re-INVITE through the relay) stops the audio until the resume.
 
 #include "tests/call_media/media_line.h"
 #include "tests/peers/rtpengine_peer.h"
@@ -65,6 +66,33 @@ class CallMediaBridgeTest : public QObject {
     QVERIFY2(!seen.contains(QLatin1String("a=fingerprint")) && !seen.contains(QLatin1String("a=candidate")) &&
                  !seen.contains(QLatin1String("a=ice-ufrag")),
              qPrintable(seen));
+  }
+
+  void holdAcrossTheRelay_data() {
+    QTest::addColumn<bool>("webrtcHolds");
+    QTest::newRow("WebRTC end holds") << true;
+    QTest::newRow("plain end holds") << false;
+  }
+  void holdAcrossTheRelay() {
+    QFETCH(bool, webrtcHolds);
+    const CallLegs legs = connectCall(*webrtc_, *plain_);
+    QVERIFY2(legs.out, qPrintable(peerLogs()));
+    const auto bothHear = [&] {
+      return plain_->media.ear.hears(webrtc_->media.tone) && webrtc_->media.ear.hears(plain_->media.tone);
+    };
+    const auto bothSilent = [&] { return plain_->media.ear.silent() && webrtc_->media.ear.silent(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(bothHear(), qPrintable(peerLogs()), kFlowWait);
+
+    const auto holder = webrtcHolds ? legs.out : legs.in;
+    auto &held = webrtcHolds ? plain_->events : webrtc_->events;
+    const auto heldLeg = webrtcHolds ? legs.in : legs.out;
+    holder->hold();
+    QTRY_VERIFY_WITH_TIMEOUT(held.lastCall(CallState::Hold, heldLeg.get()), kSignalWait);
+    QTRY_VERIFY2_WITH_TIMEOUT(bothSilent(), qPrintable(peerLogs()), kFlowWait);
+    holder->unhold();
+    QTRY_VERIFY_WITH_TIMEOUT(held.lastCall(CallState::Unhold, heldLeg.get()), kSignalWait);
+    QTRY_VERIFY2_WITH_TIMEOUT(bothHear(), qPrintable(peerLogs()), kFlowWait);
+    QVERIFY(webrtc_->media.failures.isEmpty());
   }
 };
 

@@ -17,13 +17,18 @@ namespace {
 using sipua::MediaDirection;
 using sipua::MediaError;
 
-// The far end's audio: PCMU at 8 kHz out of a live sine, and what comes back into the ear.
+// The far end's audio: PCMU at 8 kHz out of a live sine (the gate stops it while the call does
+// not send), and what comes back mixed over live silence into the ear, so that the ear hears
+// silence, not the last thing it heard, when nothing arrives.
 constexpr const char *kPipeline =
     "audiotestsrc is-live=true volume=0.3 name=tone ! audioconvert ! audioresample ! "
     "audio/x-raw,rate=8000,channels=1 ! volume name=mic ! mulawenc ! rtppcmupay pt=0 ! "
-    "udpsink name=out sync=false async=false "
+    "valve name=gate ! udpsink name=out sync=false async=false "
     "udpsrc name=in caps=\"application/x-rtp,media=audio,clock-rate=8000,encoding-name=PCMU,payload=0\" ! "
-    "rtpjitterbuffer latency=50 ! rtppcmudepay ! mulawdec ! audioconvert ! audioresample name=play";
+    "rtpjitterbuffer latency=50 ! rtppcmudepay ! mulawdec ! audioconvert ! audioresample ! "
+    "audio/x-raw,format=S16LE,rate=48000,channels=1 ! mix. "
+    "audiotestsrc is-live=true wave=silence ! audio/x-raw,format=S16LE,rate=48000,channels=1 ! "
+    "audiomixer name=mix ! audioconvert name=play";
 
 gboolean logBusError(GstBus *, GstMessage *message, gpointer) {
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
@@ -79,7 +84,7 @@ QString PlainRtpSession::description(MediaDirection direction) {
   return sdp::joinLines(lines);
 }
 
-void PlainRtpSession::useRemote(const QString &text) {
+void PlainRtpSession::useRemote(const QString &text, MediaDirection active, MediaDirection wish) {
   if (closed_) throw MediaError(sipua::causes::kWebRtcError, QStringLiteral("closed"));
   QString address;
   QString protocol;
@@ -96,6 +101,8 @@ void PlainRtpSession::useRemote(const QString &text) {
   if (protocol != QLatin1String("RTP/AVP") || !pcmu || port <= 0 || QHostAddress(address).isNull())
     throw MediaError(sipua::causes::kIncompatibleSdp, QStringLiteral("a plain far end takes PCMU over RTP/AVP"));
   remote_ = text;
+  active_ = active;
+  wish_ = wish;
   remoteAddress_ = QHostAddress(address);
   remotePort_ = quint16(port);
   start();
@@ -115,6 +122,7 @@ void PlainRtpSession::start() {
     gst_object_unref(tone);
     volume_ = child(pipeline_, "mic");
     g_object_set(volume_, "mute", muted_, nullptr);
+    gate_ = child(pipeline_, "gate");
     sender_ = child(pipeline_, "out");
     // One socket both ways: the relay sees our audio come from the port our SDP names.
     g_object_set(sender_, "socket", socket_, "close-socket", FALSE, nullptr);
@@ -132,22 +140,26 @@ void PlainRtpSession::start() {
   }
   const QByteArray host = remoteAddress_.toString().toLatin1();
   g_object_set(sender_, "host", host.constData(), "port", int(remotePort_), nullptr);
+  // Like the program's own hold, a hold from this end sends nothing at all.
+  const bool sends = sdp::sends(active_) && wish_ != MediaDirection::SendOnly;
+  g_object_set(gate_, "drop", !sends, nullptr);
   gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 
 QCoro::Task<QString> PlainRtpSession::createOffer(MediaDirection direction) {
   if (closed_) throw MediaError(sipua::causes::kWebRtcError, QStringLiteral("closed"));
+  wish_ = direction;
   co_return description(direction);
 }
 
 QCoro::Task<void> PlainRtpSession::setRemoteAnswer(QString sdp, bool) {
-  useRemote(sdp);
+  useRemote(sdp, sdp::intersect(wish_, sdp::reversed(sdp::direction(sdp))), wish_);
   co_return;
 }
 
 QCoro::Task<QString> PlainRtpSession::answerOffer(QString sdp, MediaDirection localDirection) {
-  useRemote(sdp);
-  co_return description(sdp::intersect(sdp::reversed(sdp::direction(sdp)), localDirection));
+  useRemote(sdp, sdp::intersect(sdp::reversed(sdp::direction(sdp)), localDirection), localDirection);
+  co_return description(active_);
 }
 
 void PlainRtpSession::setMuted(bool muted) {
@@ -164,9 +176,10 @@ void PlainRtpSession::close() {
   gst_bus_remove_watch(bus);
   gst_object_unref(bus);
   gst_object_unref(volume_);
+  gst_object_unref(gate_);
   gst_object_unref(sender_);
   gst_object_unref(pipeline_);
-  volume_ = sender_ = pipeline_ = nullptr;
+  volume_ = gate_ = sender_ = pipeline_ = nullptr;
 }
 
 PlainRtpMediaFactory::PlainRtpMediaFactory(double toneHz) : tone(toneHz) { ensureGstreamer(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A plain RTP/AVP far end for tests, such as a desk phone or a trunk behind a media relay: PCMU
-// over UDP on 127.0.0.1, no ICE, no encryption, telephone events only offered. Put behind a real
+// over UDP on 127.0.0.1, no ICE, no encryption, telephone events only offered; it sends only
+// while the negotiated direction lets it and it is not holding the call itself. Put behind a real
 // user agent, it lets a test call across the relay that bridges WebRTC to plain RTP. Sends its
 // tone and plays into its ear like a ToneMediaFactory line.
 
@@ -37,8 +38,9 @@ class PlainRtpSession final : public sipua::MediaSession {
 
  private:
   QString description(sipua::MediaDirection direction);
-  // Reads the far end's address and port; throws MediaError when it offers no PCMU over RTP/AVP.
-  void useRemote(const QString &sdp);
+  // Takes the far end's address and port, the agreed direction and our own wish; throws
+  // MediaError (and keeps what it had) when the far end offers no PCMU over RTP/AVP.
+  void useRemote(const QString &sdp, sipua::MediaDirection active, sipua::MediaDirection wish);
   void start();
 
   double tone_;
@@ -47,10 +49,13 @@ class PlainRtpSession final : public sipua::MediaSession {
   quint16 port_ = 0;
   GstElement *pipeline_ = nullptr;
   GstElement *volume_ = nullptr;
+  GstElement *gate_ = nullptr;
   GstElement *sender_ = nullptr;
   QString remote_;
   QHostAddress remoteAddress_;
   quint16 remotePort_ = 0;
+  sipua::MediaDirection wish_ = sipua::MediaDirection::SendRecv;    // ours, from the last offer or answer
+  sipua::MediaDirection active_ = sipua::MediaDirection::SendRecv;  // what both ends agreed
   bool muted_ = false;
   bool closed_ = false;
   quint64 sessionId_;
