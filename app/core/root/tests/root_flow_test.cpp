@@ -145,6 +145,31 @@ class RootFlowTest : public QObject {
     QCOMPARE(root->screen(), RootViewModel::Connect);
   }
 
+  // In password mode the user name is trimmed and the password is sent exactly as typed.
+  void passwordSignIn_data() {
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("right") << QStringLiteral(" sara ") << QStringLiteral("tavu-test-password") << QString();
+    QTest::newRow("password with a blank") << QStringLiteral("sara") << QStringLiteral("tavu-test-password ")
+                                           << QStringLiteral("Wrong user name or password.");
+  }
+  void passwordSignIn() {
+    QFETCH(QString, username);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    QTRY_COMPARE(root->screen(), RootViewModel::Connect);
+    auto screen = connectScreen();
+    ConnectForm *form = screen->form();
+    form->selectMode(ConnectForm::Mode::Password);
+    form->setServer(f->phone.address());
+    form->setUsername(username);
+    form->setPassword(password);
+    waitTask(form->submitAndWait());
+    QCOMPARE(form->error(), error);
+    QCOMPARE(root->screen(), error.isEmpty() ? RootViewModel::Home : RootViewModel::Connect);
+  }
+
   void aLanguageChangeKeysANewTreeAndKeepsTheServices() {
     waitTask(f->controller->signInWithCode(f->phone.address(), f->phone.connectionCode()));
     startRun();
