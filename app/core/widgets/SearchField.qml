@@ -50,8 +50,11 @@ FocusScope {
         placeholderTextColor: Theme.colors.onSurfaceVariant
         color: Theme.colors.onSurface
         font: Theme.bodyLarge.font
-        leftPadding: 44
-        rightPadding: root.clearShown ? 44 : 16
+        // The icon at the start, the clear button at the end, in either writing direction.
+        readonly property real startInset: 44
+        readonly property real endInset: root.clearShown ? 44 : 16
+        leftPadding: field.mirrored ? endInset : startInset
+        rightPadding: field.mirrored ? startInset : endInset
         selectByMouse: true
         EnterKey.type: Qt.EnterKeySearch
         LayoutMirroring.enabled: L10n.rightToLeft
@@ -72,9 +75,11 @@ FocusScope {
         // Magnifier: a ring with a handle.
         Canvas {
             id: searchIcon
+            objectName: "searchIcon"
             width: 18
             height: 18
-            x: 16
+            anchors.left: parent.left
+            anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             property color ink: Theme.components.icon
             onInkChanged: requestPaint()
@@ -95,7 +100,8 @@ FocusScope {
             visible: root.clearShown
             width: 32
             height: 32
-            x: parent.width - width - 8
+            anchors.right: parent.right
+            anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.NoFocus
             hoverEnabled: true

@@ -126,13 +126,16 @@ class SearchFieldTest : public QObject {
     QTest::addColumn<tavu::AppLanguage>("language");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("English") << tavu::AppLanguage::en << u"Search by name or number"_qs << u"Clear search"_qs;
-    QTest::newRow("Persian") << tavu::AppLanguage::fa << u"جستجو با نام یا شماره"_qs << u"پاک کردن جستجو"_qs;
+    QTest::addColumn<bool>("iconOnTheLeft");
+    QTest::newRow("English") << tavu::AppLanguage::en << u"Search by name or number"_qs << u"Clear search"_qs << true;
+    QTest::newRow("Persian") << tavu::AppLanguage::fa << u"جستجو با نام یا شماره"_qs << u"پاک کردن جستجو"_qs << false;
   }
+  // Also: the icon stands at the start of the line and the clear button at its end.
   void hintAndTooltipAreTranslated() {
     QFETCH(tavu::AppLanguage, language);
     QFETCH(QString, hint);
     QFETCH(QString, tip);
+    QFETCH(bool, iconOnTheLeft);
     tavu::setCurrentLanguage(language);
     QuickScene scene;
     QVERIFY(scene.load(kField));
@@ -140,6 +143,17 @@ class SearchFieldTest : public QObject {
     QObject *tooltip = scene.find<QObject>("clearTip");
     QVERIFY(tooltip);
     QCOMPARE(tooltip->property("text").toString(), tip);
+
+    scene.root()->forceActiveFocus();
+    scene.type(QStringLiteral("a"));
+    const qreal middle = scene.root()->width() / 2;
+    const qreal icon = scene.find("searchIcon")->mapToScene({0, 0}).x();
+    const qreal clear = scene.find("clearButton")->mapToScene({0, 0}).x();
+    QCOMPARE(icon < middle, iconOnTheLeft);
+    QCOMPARE(clear > middle, iconOnTheLeft);
+    auto *input = scene.find("searchInput");
+    const qreal textStart = iconOnTheLeft ? input->property("leftPadding").toReal() : input->property("rightPadding").toReal();
+    QCOMPARE(textStart, qreal(44));
   }
 };
 
