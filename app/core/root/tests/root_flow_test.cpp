@@ -2,6 +2,7 @@
 // screen follows the session through sign-in, restore and sign-out; the session services start
 // with the first session and outlive it; a language change keys a new tree but keeps the services;
 // the themes are rebuilt with the organisation's accent.
+#include "core/app_icon/app_icon_providers.h"
 #include "core/audio/call_sound_providers.h"
 #include "core/events/event_providers.h"
 #include "core/root/root_view_model.h"
@@ -40,7 +41,8 @@ class RootFlowTest : public QObject {
 
   bool servicesRun() const {
     return c->exists(callSoundsProvider) && c->exists(soundEventsProvider) && c->exists(soundSettingsProvider) &&
-           c->exists(dialHistoryProvider) && c->exists(phoneLinkDialerProvider) && c->exists(tavuTopicsProvider);
+           c->exists(dialHistoryProvider) && c->exists(phoneLinkDialerProvider) && c->exists(tavuTopicsProvider) &&
+           c->exists(appIconManagerProvider);
   }
 
   std::unique_ptr<ConnectScreenModel> connectScreen() {
