@@ -1,7 +1,8 @@
 // A media relay between a WebRTC end and a plain RTP end: the proxy hands every offer to the
 // relay, which turns ICE + DTLS-SRTP + rtcp-mux into plain RTP/AVP and back. Both ends run the
-// real user agent; each end's tone is heard at the other, whichever of them calls, and a hold
-// from either end (a re-INVITE through the relay) stops the audio until the resume.
+// real user agent; each end's tone is heard at the other, whichever of them calls, the WebRTC
+// end's digits reach the plain end as telephone events, and a hold from either end (a
+// re-INVITE through the relay) stops the audio until the resume.
 
 #include "tests/call_media/media_line.h"
 #include "tests/peers/rtpengine_peer.h"
@@ -35,6 +36,7 @@ class CallMediaBridgeTest : public QObject {
   void cleanup() {
     QVERIFY(webrtc_->hangUpAll());
     QVERIFY(plain_->hangUpAll());
+    plain_->media.digits.clear();
   }
   void cleanupTestCase() {
     webrtc_.reset();
@@ -66,6 +68,19 @@ class CallMediaBridgeTest : public QObject {
     QVERIFY2(!seen.contains(QLatin1String("a=fingerprint")) && !seen.contains(QLatin1String("a=candidate")) &&
                  !seen.contains(QLatin1String("a=ice-ufrag")),
              qPrintable(seen));
+  }
+
+  // Digits for a menu or a mailbox behind the relay: the WebRTC end's telephone events reach the
+  // plain end in order, whichever end's offer set up the call.
+  void digitsCrossTheRelay_data() { tonesCrossTheRelay_data(); }
+  void digitsCrossTheRelay() {
+    QFETCH(bool, webrtcCalls);
+    const CallLegs legs = webrtcCalls ? connectCall(*webrtc_, *plain_) : connectCall(*plain_, *webrtc_);
+    QVERIFY2(legs.out, qPrintable(peerLogs()));
+    QTRY_VERIFY2_WITH_TIMEOUT(plain_->media.ear.hears(webrtc_->media.tone), qPrintable(peerLogs()), kFlowWait);
+    const QString tones = QStringLiteral("1#9*0D");
+    (webrtcCalls ? legs.out : legs.in)->sendDtmf(tones);
+    QTRY_COMPARE_WITH_TIMEOUT(plain_->media.digits, tones, kFlowWait);
   }
 
   void holdAcrossTheRelay_data() {

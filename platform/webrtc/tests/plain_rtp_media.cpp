@@ -5,6 +5,7 @@
 #include "platform/webrtc/tests/plain_rtp_media.h"
 
 #include "platform/sipua/cause_names.h"
+#include "platform/webrtc/loop_relay.h"
 #include "platform/webrtc/sdp_text.h"
 #include "platform/webrtc/webrtc_media_factory.h"
 
@@ -40,6 +41,43 @@ gboolean logBusError(GstBus *, GstMessage *message, gpointer) {
   return TRUE;
 }
 
+constexpr int kEventPayload = 101;  // the telephone-event type our SDP names
+
+// Telephone events (RFC 4733) are taken out before the PCMU depayloader; the end of each event
+// (sent three times, same timestamp) becomes one digit on the loop.
+struct EventProbe {
+  std::shared_ptr<LoopRelay> relay;
+  PlainRtpSession *session;  // only used on the loop, while the relay is open
+  quint32 lastEnd = 0;
+  bool anyEnd = false;
+};
+
+GstPadProbeReturn takeEvents(GstPad *, GstPadProbeInfo *info, gpointer data) {
+  auto *probe = static_cast<EventProbe *>(data);
+  GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  GstMapInfo map;
+  if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+  const guint8 *b = map.data;
+  GstPadProbeReturn verdict = GST_PAD_PROBE_OK;
+  if (map.size >= 12 && (b[1] & 0x7f) == kEventPayload) {
+    verdict = GST_PAD_PROBE_DROP;
+    gsize at = 12 + 4 * gsize(b[0] & 0x0f);
+    if ((b[0] & 0x10) && map.size >= at + 4) at += 4 + 4 * gsize((b[at + 2] << 8) | b[at + 3]);
+    const quint32 stamp = quint32(b[4]) << 24 | quint32(b[5]) << 16 | quint32(b[6]) << 8 | b[7];
+    if (map.size >= at + 4 && (b[at + 1] & 0x80) && !(probe->anyEnd && stamp == probe->lastEnd)) {
+      probe->anyEnd = true;
+      probe->lastEnd = stamp;
+      static const char kTones[] = "0123456789*#ABCD";
+      if (b[at] < 16) {
+        const QChar tone = QLatin1Char(kTones[b[at]]);
+        probe->relay->post([session = probe->session, tone] { emit session->dtmfReceived(tone); });
+      }
+    }
+  }
+  gst_buffer_unmap(buffer, &map);
+  return verdict;
+}
+
 GstElement *child(GstElement *bin, const char *name) {
   return gst_bin_get_by_name(GST_BIN(bin), name);  // a new reference
 }
@@ -47,7 +85,8 @@ GstElement *child(GstElement *bin, const char *name) {
 }  // namespace
 
 PlainRtpSession::PlainRtpSession(double toneHz, ToneMeter *ear)
-    : tone_(toneHz), ear_(ear), sessionId_(QRandomGenerator::global()->bounded(1000000u, 9000000u)) {
+    : tone_(toneHz), ear_(ear), relay_(LoopRelay::create(this)),
+      sessionId_(QRandomGenerator::global()->bounded(1000000u, 9000000u)) {
   ensureGstreamer();
   socket_ = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_DATAGRAM, G_SOCKET_PROTOCOL_UDP, nullptr);
   GInetAddress *loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
@@ -128,6 +167,10 @@ void PlainRtpSession::start() {
     g_object_set(sender_, "socket", socket_, "close-socket", FALSE, nullptr);
     GstElement *in = child(pipeline_, "in");
     g_object_set(in, "socket", socket_, "close-socket", FALSE, nullptr);
+    GstPad *received = gst_element_get_static_pad(in, "src");
+    gst_pad_add_probe(received, GST_PAD_PROBE_TYPE_BUFFER, takeEvents, new EventProbe{relay_, this},
+                      [](gpointer p) { delete static_cast<EventProbe *>(p); });
+    gst_object_unref(received);
     gst_object_unref(in);
     GstElement *play = child(pipeline_, "play");
     GstElement *sink = ear_->element();
@@ -170,6 +213,7 @@ void PlainRtpSession::setMuted(bool muted) {
 void PlainRtpSession::close() {
   if (closed_) return;
   closed_ = true;
+  relay_->close();
   if (!pipeline_) return;
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   GstBus *bus = gst_element_get_bus(pipeline_);
@@ -186,6 +230,7 @@ PlainRtpMediaFactory::PlainRtpMediaFactory(double toneHz) : tone(toneHz) { ensur
 
 std::unique_ptr<sipua::MediaSession> PlainRtpMediaFactory::create(const sipua::MediaConfig &) {
   auto session = std::make_unique<PlainRtpSession>(tone, &ear);
+  QObject::connect(session.get(), &sipua::MediaSession::dtmfReceived, session.get(), [this](QChar t) { digits += t; });
   last_ = session.get();
   return session;
 }

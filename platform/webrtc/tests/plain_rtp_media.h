@@ -1,7 +1,8 @@
 #pragma once
 // A plain RTP/AVP far end for tests, such as a desk phone or a trunk behind a media relay: PCMU
-// over UDP on 127.0.0.1, no ICE, no encryption, telephone events only offered; it sends only
-// while the negotiated direction lets it and it is not holding the call itself. Put behind a real
+// over UDP on 127.0.0.1, no ICE, no encryption; it sends only while the negotiated direction
+// lets it and it is not holding the call itself, and reports the telephone events it receives
+// (it sends none). Put behind a real
 // user agent, it lets a test call across the relay that bridges WebRTC to plain RTP. Sends its
 // tone and plays into its ear like a ToneMediaFactory line.
 
@@ -12,8 +13,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 typedef struct _GstElement GstElement;
 typedef struct _GSocket GSocket;
+
+namespace tavu::media {
+class LoopRelay;
+}
 
 namespace tavu::media::testing {
 
@@ -45,6 +52,7 @@ class PlainRtpSession final : public sipua::MediaSession {
 
   double tone_;
   ToneMeter *ear_;
+  std::shared_ptr<LoopRelay> relay_;
   GSocket *socket_ = nullptr;
   quint16 port_ = 0;
   GstElement *pipeline_ = nullptr;
@@ -69,6 +77,7 @@ class PlainRtpMediaFactory final : public sipua::MediaFactory {
 
   const double tone;
   ToneMeter ear;  // follows the newest call
+  QString digits;  // telephone events heard by any call, in order
   PlainRtpSession *last() const { return last_.data(); }
 
  private:
