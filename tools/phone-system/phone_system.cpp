@@ -188,11 +188,28 @@ void PhoneSystem::handle(const HttpRequest &request, HttpResponder *responder) {
   if (how.delayMs > 0) {
     QPointer<HttpResponder> later(responder);
     QTimer::singleShot(how.delayMs, this, [this, later, answer, how] {
-      if (later) deliver(later, answer, how);
+      if (!later) return;
+      if (how.held) held_.append({later, answer, how});
+      else deliver(later, answer, how);
     });
     return;
   }
+  if (how.held) {
+    held_.append({responder, answer, how});
+    return;
+  }
   deliver(responder, answer, how);
+}
+
+int PhoneSystem::releaseHeld() {
+  int sent = 0;
+  while (!held_.isEmpty()) {
+    const HeldAnswer next = held_.takeFirst();
+    if (!next.responder) continue;
+    deliver(next.responder, next.answer, next.how);
+    ++sent;
+  }
+  return sent;
 }
 
 void PhoneSystem::deliver(HttpResponder *responder, const Answer &answer, const ScriptedAnswer &how) {

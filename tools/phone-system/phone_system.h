@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -45,6 +46,9 @@ struct ScriptedAnswer {
   Delivery delivery = Delivery::whole;
   int trickleMs = 0;
   QList<QPair<QByteArray, QByteArray>> headers;  // added to the answer's headers
+  // Kept back (after delayMs) until releaseHeld(): lets a test decide the order in which
+  // answers to requests in flight arrive, without waiting for wall time.
+  bool held = false;
 };
 
 struct PhoneSystemOptions {
@@ -76,6 +80,9 @@ class PhoneSystem : public QObject {
   // Queued; each request takes the first script that matches it.
   void script(const ScriptedAnswer &answer) { scripts_.append(answer); }
   void clearScripts() { scripts_.clear(); }
+  // Sends the answers kept back by `held` scripts, oldest first; how many went out.
+  int releaseHeld();
+  int heldCount() const { return int(held_.size()); }
 
   const QList<HttpRequest> &requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
@@ -109,6 +116,12 @@ class PhoneSystem : public QObject {
   QString code_;
   QSet<QString> tokens_;
   QList<ScriptedAnswer> scripts_;
+  struct HeldAnswer {
+    QPointer<HttpResponder> responder;
+    Answer answer;
+    ScriptedAnswer how;
+  };
+  QList<HeldAnswer> held_;
   QList<HttpRequest> requests_;
   QHash<QString, Json> fixtures_;
   Json accounts_;

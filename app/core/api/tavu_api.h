@@ -46,6 +46,8 @@ struct SignInResult {
 struct DirectoryResult {
   bool live = false;
   QList<Colleague> people;
+
+  bool operator==(const DirectoryResult &) const = default;
 };
 
 struct OwnStatusResult {
@@ -56,6 +58,8 @@ struct OwnStatusResult {
 struct HistoryResult {
   QList<CallRecord> calls;
   std::optional<std::int64_t> nextOffset;
+
+  bool operator==(const HistoryResult &) const = default;
 };
 
 class TavuApi {

@@ -1,0 +1,18 @@
+#include "core/data/directory_provider.h"
+
+#include "core/session/session_providers.h"
+
+namespace tavu {
+namespace {
+
+QCoro::Task<DirectoryResult> loadDirectory(state::Ref &ref) {
+  const std::optional<TavuApi> api = ref.watch(apiProvider);
+  if (!api) co_return DirectoryResult{};
+  co_return co_await api->directory();
+}
+
+}  // namespace
+
+const state::FutureProvider<DirectoryResult> directoryProvider(QStringLiteral("directoryProvider"), loadDirectory);
+
+}  // namespace tavu

@@ -1,0 +1,96 @@
+#pragma once
+// The data providers over the test telephone system (in-process, loopback): a container whose
+// session is set by the test, and language.json in a temporary folder with a clock the test sets.
+
+#include "core/api/tavu_api.h"
+#include "core/api/tests/wait_task.h"
+#include "core/l10n/display_preferences.h"
+#include "core/session/session_providers.h"
+#include "tools/phone-system/phone_system.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace tavu::testing {
+
+using Json = nlohmann::ordered_json;
+
+// The session as the test sets it; signed out at first.
+class TestSession : public SessionNotifier {
+ public:
+  QCoro::Task<std::optional<PhoneSession>> build(state::Ref &) override { co_return std::nullopt; }
+  void set(std::optional<PhoneSession> session) {
+    setState(state::AsyncValue<std::optional<PhoneSession>>::data(std::move(session)));
+  }
+};
+
+class DataFixture {
+ public:
+  QTemporaryDir temp;
+  phonesystem::PhoneSystem phone;
+  std::shared_ptr<qint64> nowMs = std::make_shared<qint64>(0);
+  std::unique_ptr<state::Container> c;
+
+  DataFixture() {
+    if (!phone.start()) qFatal("test telephone system: %s", qPrintable(phone.errorString()));
+    auto env = std::make_shared<DisplayPreferencesEnv>();
+    env->file = std::make_shared<const PreferenceFile>(temp.path() + QStringLiteral("/language.json"));
+    env->nowMs = [now = nowMs] { return *now; };
+    c = std::make_unique<state::Container>(QList<state::Override>{
+        sessionProvider.overrideWith([] { return std::make_unique<TestSession>(); }),
+        displayPreferencesEnvProvider.overrideWithValue(std::shared_ptr<const DisplayPreferencesEnv>(env))});
+  }
+
+  TestSession &session() { return static_cast<TestSession &>(c->notifier(sessionProvider)); }
+
+  // A session of the fixture's user with a fresh token and the server's profile.
+  PhoneSession signedIn() {
+    TavuApi api(phone.address(), phone.issueToken());
+    PhoneProfile profile = waitTask(api.me());
+    return PhoneSession{registrableAccounts(&profile), api, profile};
+  }
+  void signIn() { session().set(signedIn()); }
+  void signOut() { session().set(std::nullopt); }
+
+  // Reads an async provider until its value is no longer loading; false after five seconds.
+  template <class P>
+  bool waitSettled(const P &provider) {
+    return QTest::qWaitFor([&] { return !c->read(provider).isLoading(); }, 5000);
+  }
+
+  int requestsTo(const QByteArray &path) const {
+    int n = 0;
+    for (const auto &r : phone.requests())
+      if (r.path == path) ++n;
+    return n;
+  }
+  QByteArray lastQueryTo(const QByteArray &path) const {
+    QByteArray query;
+    for (const auto &r : phone.requests())
+      if (r.path == path) query = r.query;
+    return query;
+  }
+
+  // The next answer to `path`.
+  void script(const QByteArray &path, std::optional<Json> body, int status = 200, bool held = false) {
+    phonesystem::ScriptedAnswer answer;
+    answer.path = path;
+    answer.status = status;
+    if (body) answer.body = QByteArray::fromStdString(body->dump());
+    answer.held = held;
+    phone.script(answer);
+  }
+
+  // A fixture file of the test telephone system.
+  static Json fixture(const char *name) {
+    QFile file(qEnvironmentVariable("TAVU_SOURCE_DIR") + QStringLiteral("/tools/phone-system/fixtures/") +
+               QLatin1String(name) + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("no fixture %s", name);
+    return Json::parse(file.readAll().toStdString());
+  }
+};
+
+}  // namespace tavu::testing
