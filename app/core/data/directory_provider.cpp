@@ -1,5 +1,6 @@
 #include "core/data/directory_provider.h"
 
+#include "core/events/reload_on.h"
 #include "core/session/session_providers.h"
 
 namespace tavu {
@@ -8,6 +9,8 @@ namespace {
 QCoro::Task<DirectoryResult> loadDirectory(state::Ref &ref) {
   const std::optional<TavuApi> api = ref.watch(apiProvider);
   if (!api) co_return DirectoryResult{};
+  reloadOn(ref, {QStringLiteral("calls"), QStringLiteral("status"), QStringLiteral("configuration"),
+                 QStringLiteral("directory"), QStringLiteral("connected")});
   co_return co_await api->directory();
 }
 

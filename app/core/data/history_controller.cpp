@@ -1,6 +1,7 @@
 #include "core/data/history_controller.h"
 
 #include "core/data/signed_in.h"
+#include "core/events/reload_on.h"
 #include "core/session/session_providers.h"
 
 #include <QLoggingCategory>
@@ -33,6 +34,7 @@ QCoro::Task<HistoryPage> HistoryController::build(state::Ref &ref) {
   const auto value = ref.watch(sessionProvider);
   const PhoneSession *session = signedInSession(value);
   if (!session) co_return HistoryPage{};
+  reloadOn(ref, {QStringLiteral("calls"), QStringLiteral("connected")});
   const TavuApi api = *session->api;
   const QSet<QString> own = session->ownExtensions();
   try {

@@ -1,5 +1,6 @@
 #include "core/data/voicemail_provider.h"
 
+#include "core/events/reload_on.h"
 #include "core/session/session_providers.h"
 
 namespace tavu {
@@ -8,6 +9,7 @@ namespace {
 QCoro::Task<QList<Voicemail>> loadVoicemails(state::Ref &ref) {
   const std::optional<TavuApi> api = ref.watch(apiProvider);
   if (!api) co_return QList<Voicemail>{};
+  reloadOn(ref, {QStringLiteral("voicemail"), QStringLiteral("connected")});
   co_return co_await api->voicemails();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The data providers over the test telephone system (in-process, loopback): a container whose
-// session is set by the test, and language.json in a temporary folder with a clock the test sets.
+// session is set by the test, server events fed by the test with the topic timers on a manual
+// clock, and language.json in a temporary folder with a clock the test sets.
 
 #include "core/api/tavu_api.h"
 #include "core/api/tests/wait_task.h"
+#include "core/events/tests/event_feed.h"
 #include "core/l10n/display_preferences.h"
 #include "core/session/session_providers.h"
 #include "tools/phone-system/phone_system.h"
@@ -32,6 +34,8 @@ class DataFixture {
   QTemporaryDir temp;
   phonesystem::PhoneSystem phone;
   std::shared_ptr<qint64> nowMs = std::make_shared<qint64>(0);
+  EventFeed events;
+  ManualClock clock;
   std::unique_ptr<state::Container> c;
 
   DataFixture() {
@@ -40,7 +44,8 @@ class DataFixture {
     env->file = std::make_shared<const PreferenceFile>(temp.path() + QStringLiteral("/language.json"));
     env->nowMs = [now = nowMs] { return *now; };
     c = std::make_unique<state::Container>(QList<state::Override>{
-        sessionProvider.overrideWith([] { return std::make_unique<TestSession>(); }),
+        sessionProvider.overrideWith([] { return std::make_unique<TestSession>(); }), events.stream(),
+        topicsOn(clock),
         displayPreferencesEnvProvider.overrideWithValue(std::shared_ptr<const DisplayPreferencesEnv>(env))});
   }
 
@@ -59,6 +64,13 @@ class DataFixture {
   template <class P>
   bool waitSettled(const P &provider) {
     return QTest::qWaitFor([&] { return !c->read(provider).isLoading(); }, 5000);
+  }
+
+  // One debounced count of `topic`, and the reloads it causes started.
+  void count(const QString &topic) {
+    events.add(topic);
+    clock.advance(TavuTopics::kDebounce);
+    c->flush();
   }
 
   int requestsTo(const QByteArray &path) const {

@@ -116,6 +116,43 @@ class DataProvidersTest : public QObject {
     QVERIFY(!value.hasValue());
   }
 
+  // Each list loads again on exactly its topics; the history drops the pages loadMore added.
+  void listsReloadOnTheirTopics_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<bool>("reloads");
+    const QList<QPair<QString, QStringList>> lists{
+        {"directory", {"calls", "status", "configuration", "directory", "connected"}},
+        {"voicemails", {"voicemail", "connected"}},
+        {"history", {"calls", "connected"}}};
+    const QStringList topics{"calls", "status", "configuration", "directory", "voicemail", "inbox", "connected", "other"};
+    for (const auto &[list, reloadTopics] : lists)
+      for (const QString &topic : topics)
+        QTest::addRow("%s on %s", qPrintable(list), qPrintable(topic)) << list << topic << reloadTopics.contains(topic);
+  }
+  void listsReloadOnTheirTopics() {
+    QFETCH(QString, list);
+    QFETCH(QString, topic);
+    QFETCH(bool, reloads);
+    auto keepDirectory = f->c->listen(directoryProvider, [](const auto &) {});
+    auto keepVoicemail = f->c->listen(voicemailProvider, [](const auto &) {});
+    auto keepHistory = f->c->listen(historyProvider, [](const auto &) {});
+    signInWithHistory();
+    QVERIFY(f->waitSettled(directoryProvider));
+    QVERIFY(f->waitSettled(voicemailProvider));
+    waitTask(history().loadMore());
+    QCOMPARE(historyPage().page, 2);
+    const QByteArray path = "/api/phone/" + list.toLatin1();
+    const int before = f->requestsTo(path);
+
+    f->count(topic);
+    QVERIFY(f->waitSettled(directoryProvider));
+    QVERIFY(f->waitSettled(voicemailProvider));
+    QVERIFY(f->waitSettled(historyProvider));
+    QCOMPARE(f->requestsTo(path), before + (reloads ? 1 : 0));
+    if (list == QLatin1String("history")) QCOMPARE(historyPage().page, reloads ? 1 : 2);
+  }
+
   void loadMore_data() {
     QTest::addColumn<std::optional<Json>>("answer");
     QTest::addColumn<int>("status");
