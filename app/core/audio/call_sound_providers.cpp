@@ -2,6 +2,7 @@
 
 #include "core/audio/call_sounds.h"
 #include "core/audio/sound_providers.h"
+#include "core/data/data_counts.h"
 #include "core/sip/sip_providers.h"
 
 #include <memory>
@@ -28,6 +29,9 @@ const state::Provider<bool> soundEventsProvider("soundEventsProvider", [](state:
                                            const std::optional<CallInfo> &next) {
     events->currentCallChanged(previous.value_or(std::nullopt), next);
   });
+  // New voicemail already there when the list first loads counts as growth from 0 as well.
+  ref.listen(unreadVoicemailProvider, [events](int count) { events->unreadVoicemailChanged(count); },
+             {.fireImmediately = true});
   ref.onDispose([cues] { cues->dispose(); });
   return true;
 });

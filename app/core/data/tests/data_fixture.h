@@ -8,6 +8,7 @@
 #include "core/events/tests/event_feed.h"
 #include "core/l10n/display_preferences.h"
 #include "core/session/session_providers.h"
+#include "core/session/tests/test_session.h"
 #include "tools/phone-system/phone_system.h"
 
 #include <QFile>
@@ -19,15 +20,6 @@
 namespace tavu::testing {
 
 using Json = nlohmann::ordered_json;
-
-// The session as the test sets it; signed out at first.
-class TestSession : public SessionNotifier {
- public:
-  QCoro::Task<std::optional<PhoneSession>> build(state::Ref &) override { co_return std::nullopt; }
-  void set(std::optional<PhoneSession> session) {
-    setState(state::AsyncValue<std::optional<PhoneSession>>::data(std::move(session)));
-  }
-};
 
 class DataFixture {
  public:
@@ -44,20 +36,14 @@ class DataFixture {
     env->file = std::make_shared<const PreferenceFile>(temp.path() + QStringLiteral("/language.json"));
     env->nowMs = [now = nowMs] { return *now; };
     c = std::make_unique<state::Container>(QList<state::Override>{
-        sessionProvider.overrideWith([] { return std::make_unique<TestSession>(); }), events.stream(),
+        TestSession::override(), events.stream(),
         topicsOn(clock),
         displayPreferencesEnvProvider.overrideWithValue(std::shared_ptr<const DisplayPreferencesEnv>(env))});
   }
 
-  TestSession &session() { return static_cast<TestSession &>(c->notifier(sessionProvider)); }
+  TestSession &session() { return TestSession::of(*c); }
 
-  // A session of the fixture's user with a fresh token and the server's profile.
-  PhoneSession signedIn() {
-    TavuApi api(phone.address(), phone.issueToken());
-    PhoneProfile profile = waitTask(api.me());
-    return PhoneSession{registrableAccounts(&profile), api, profile};
-  }
-  void signIn() { session().set(signedIn()); }
+  void signIn() { session().set(sessionAt(phone)); }
   void signOut() { session().set(std::nullopt); }
 
   // Reads an async provider until its value is no longer loading; false after five seconds.

@@ -1,0 +1,35 @@
+#pragma once
+// The one clip player of the run as a provider: its state is what the player is doing, and its
+// notifier takes the lists' play/stop requests.
+
+#include "core/audio/clip_player.h"
+#include "core/audio/clip_state.h"
+#include "platform/state/state.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tavu {
+
+// Where clip files are kept (the system's temporary folder; tests override it).
+extern const state::Provider<QString> clipCacheFolderProvider;
+
+// Owns the ClipPlayer, made with the notifier and kept for the rest of the run. The clips come
+// from the signed-in session's client, read at the moment a clip is fetched.
+class ClipPlayerNotifier : public state::Notifier<ClipState> {
+ public:
+  ClipState build(state::Ref &ref) override;
+
+  ClipPlayer &player() { return *player_; }
+  void toggle(const QString &id, const QString &audioPath) { player_->toggle(id, audioPath); }
+  QCoro::Task<void> open(QString id, QString audioPath) { return player_->open(std::move(id), std::move(audioPath)); }
+  void stop() { player_->stop(); }
+
+ private:
+  std::unique_ptr<ClipPlayer> player_;
+};
+
+extern const state::NotifierProvider<ClipPlayerNotifier> clipPlayerProvider;
+
+}  // namespace tavu
