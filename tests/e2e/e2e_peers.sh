@@ -88,7 +88,7 @@ fresh_home() {
 # The server field has the keyboard focus when the connect screen shows.
 connect_with() {
   focus_app || return 1
-  xdotool type --delay 20 "$1"
+  [[ -n "$1" ]] && xdotool type --delay 20 "$1"
   xdotool key Tab
   xdotool type --delay 20 "$2"
   xdotool key Return

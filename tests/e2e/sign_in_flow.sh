@@ -4,8 +4,8 @@
 # connection code typed in connect, both lines register at the proxy and the signed-in screen
 # shows; after a quit the next start restores the session without the connect screen; signing out
 # brings the connect screen back and removes session.json. A wrong code shows the server's message
-# in the form, an unreachable server the "Could not reach" message. Screenshots of every step are
-# kept as artefacts.
+# in the form, an unreachable server the "Could not reach" message; a provisioning link typed into
+# the code field fills in the server too. Screenshots of every step are kept as artefacts.
 #
 #   sign_in_flow.sh <tavu program> <artefacts folder> <tavu-phone-system program>
 set -euo pipefail
@@ -71,22 +71,31 @@ for _ in $(seq 1 20); do [[ -z "$(session_file)" ]] && break; sleep 0.1; done
 [[ -z "$(session_file)" ]] || fail "session.json is still there after signing out"
 quit_app
 
-# 4. A wrong code: the server's message in the form.
+# 4. A provisioning link typed into the code field fills in the server as well; Enter connects.
+fresh_home "$work" link
+start_app "$ARTEFACTS/sign_in_link.log"
+wait_for_log "$ARTEFACTS/sign_in_link.log" 'tavu.root: screen: connect' || fail "no connect screen"
+connect_with "" "tavu://provision?server=$(jq -rn --arg s "$SERVER" '$s|@uri')&code=$CODE" || fail "no window to type into"
+wait_for_log "$ARTEFACTS/sign_in_link.log" 'tavu.root: screen: home' || fail "the typed link did not connect"
+shoot sign_in_5_link_typed
+quit_app
+
+# 5. A wrong code: the server's message in the form.
 fresh_home "$work" wrong
 start_app "$ARTEFACTS/sign_in_wrong_code.log"
 wait_for_log "$ARTEFACTS/sign_in_wrong_code.log" 'tavu.root: screen: connect' || fail "no connect screen"
 connect_with "$SERVER" "WRONG-CODE-0000" || fail "no window to type into"
 wait_for_log "$ARTEFACTS/sign_in_wrong_code.log" 'sign-in failed: Invalid connection code.' || fail "no server message"
-shoot sign_in_5_wrong_code
+shoot sign_in_6_wrong_code
 quit_app
 
-# 5. An unreachable server (a loopback port where nothing listens): "Could not reach".
+# 6. An unreachable server (a loopback port where nothing listens): "Could not reach".
 fresh_home "$work" unreachable
 start_app "$ARTEFACTS/sign_in_unreachable.log"
 wait_for_log "$ARTEFACTS/sign_in_unreachable.log" 'tavu.root: screen: connect' || fail "no connect screen"
 connect_with "http://127.0.0.1:9" "$CODE" || fail "no window to type into"
 wait_for_log "$ARTEFACTS/sign_in_unreachable.log" 'sign-in failed: Could not reach' || fail "no 'Could not reach' message"
-shoot sign_in_6_unreachable
+shoot sign_in_7_unreachable
 quit_app
 
 echo "sign-in flow passed"

@@ -44,7 +44,10 @@ void ConnectForm::selectMode(Mode mode) {
 
 void ConnectForm::codeEdited(const QString &text) {
   setCode(text);
-  if (const auto link = ProvisioningLink::tryParse(text)) {
+  // A link typed key by key reads as complete, with an empty code, as soon as "&code" is typed;
+  // taking it then would empty the field and strand the rest of the code behind a "=". It is
+  // taken once it carries a code (a pasted link with an empty code still counts, see pasteLink).
+  if (const auto link = ProvisioningLink::tryParse(text); link && !link->code.isEmpty()) {
     setServer(link->server);
     setCode(link->code);
   }

@@ -63,6 +63,18 @@ class ConnectFormTest : public QObject {
     QCOMPARE(form.server(), QStringLiteral("pbx.example.com"));
   }
 
+  // A link typed key by key is complete (with an empty code) as soon as "&code" stands; taking it
+  // then would empty the field and leave the "=" and the code that follow in the code. The field
+  // takes the link once it carries a code, and the keys typed after that extend the code.
+  void linkTypedKeyByKey() {
+    Recorder r;
+    ConnectForm form(r.actions());
+    const QString link = QStringLiteral("tavu://provision?server=pbx.example.com&code=AB-CD");
+    for (const QChar key : link) form.codeEdited(form.code() + key);  // the field shows the form's code
+    QCOMPARE(form.server(), QStringLiteral("pbx.example.com"));
+    QCOMPARE(form.code(), QStringLiteral("AB-CD"));
+  }
+
   void pastedLinkConnectsAtOnce() {
     Recorder r;
     r.clipboard = QStringLiteral("tavu://provision?server=https%3A%2F%2Fpbx.example.com&code=1234-5678");
