@@ -12,11 +12,14 @@ trap 'rm -rf "$tmp"' EXIT
 rate=48000
 peak=-3        # dBFS peak of every cue
 ring_peak=-2   # ringtones a little louder
+# Silence after every cue: the media stack may end the sound server's stream before the server
+# has played the last few tens of milliseconds, which then fall on this silence, not on the sound.
+tail=0.2
 
 cue() {  # name, then sox synth arguments; the cue is faded, normalised and written as 16-bit mono WAV
   local name="$1"; shift
   sox -n -r "$rate" -c 1 -b 16 "$tmp/$name.wav" synth "$@"
-  sox "$tmp/$name.wav" "$out/$name.wav" fade q 0.004 -0 0.03 norm "$peak"
+  sox "$tmp/$name.wav" "$out/$name.wav" fade q 0.004 -0 0.03 norm "$peak" pad 0 "$tail"
 }
 
 # Keypad: a soft tap, the twelve DTMF pairs, and a lower tick for delete.
@@ -34,7 +37,7 @@ two_notes() {  # name, first Hz, second Hz, note length
   sox -n -r "$rate" -c 1 -b 16 "$tmp/a.wav" synth "$len" sine "$a" fade q 0.005 "$len" 0.06
   sox -n -r "$rate" -c 1 -b 16 "$tmp/b.wav" synth "$len" sine "$b" fade q 0.005 "$len" 0.08
   sox "$tmp/a.wav" "$tmp/b.wav" "$tmp/$name.wav"
-  sox "$tmp/$name.wav" "$out/$name.wav" norm "$peak"
+  sox "$tmp/$name.wav" "$out/$name.wav" norm "$peak" pad 0 "$tail"
 }
 two_notes tavu_call_connected 660 880 0.11
 two_notes tavu_call_ended 880 587 0.12
@@ -46,10 +49,10 @@ two_notes tavu_resume 440 587 0.09
 sox -n -r "$rate" -c 1 -b 16 "$tmp/t1.wav" synth 0.07 sine 523 fade q 0.004 0.07 0.04
 sox -n -r "$rate" -c 1 -b 16 "$tmp/t2.wav" synth 0.07 sine 659 fade q 0.004 0.07 0.04
 sox -n -r "$rate" -c 1 -b 16 "$tmp/t3.wav" synth 0.10 sine 784 fade q 0.004 0.10 0.08
-sox "$tmp/t1.wav" "$tmp/t2.wav" "$tmp/t3.wav" "$tmp/tr.wav"; sox "$tmp/tr.wav" "$out/tavu_transfer.wav" norm "$peak"
+sox "$tmp/t1.wav" "$tmp/t2.wav" "$tmp/t3.wav" "$tmp/tr.wav"; sox "$tmp/tr.wav" "$out/tavu_transfer.wav" norm "$peak" pad 0 "$tail"
 sox -n -r "$rate" -c 1 -b 16 "$tmp/n1.wav" synth 0.09 sine 988 fade q 0.004 0.09 0.07
 sox -n -r "$rate" -c 1 -b 16 "$tmp/n2.wav" synth 0.16 sine 1319 fade q 0.004 0.16 0.14
-sox "$tmp/n1.wav" "$tmp/n2.wav" "$tmp/n.wav"; sox "$tmp/n.wav" "$out/tavu_notification_in_app.wav" norm "$peak"
+sox "$tmp/n1.wav" "$tmp/n2.wav" "$tmp/n.wav"; sox "$tmp/n.wav" "$out/tavu_notification_in_app.wav" norm "$peak" pad 0 "$tail"
 
 # Ringback: 425 Hz, one second on and four off (one cycle; the player loops it).
 sox -n -r "$rate" -c 1 -b 16 "$tmp/rb_on.wav" synth 1.0 sine 425 fade q 0.02 1.0 0.02

@@ -24,8 +24,11 @@ namespace {
 constexpr int kRate = 48000;
 // Quieter than about -50 dBFS counts as silence.
 constexpr int kSilence = 100;
-// What the end of a sound may lose on this path (seen: 20 to 70 ms).
-constexpr milliseconds kTailLoss{100};
+// How much longer the heard sound may seem than the file's: the recorder's granularity.
+constexpr milliseconds kSlack{25};
+// How much of it may be missing: on a loaded machine the recording loses up to about 40 ms now
+// and then.
+constexpr milliseconds kDropout{50};
 
 // Records the null sink's monitor as 16-bit mono samples at 48 kHz.
 class MonitorRecorder {
@@ -37,7 +40,7 @@ class MonitorRecorder {
     process_.start(QStringLiteral("parec"),
                    {QStringLiteral("--device=") + PrivatePulse::kSink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
-                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=200")});
     if (!process_.waitForStarted(5000)) return QStringLiteral("parec did not start");
     return {};
   }
@@ -151,10 +154,10 @@ class PulsePlaybackTest : public QObject {
                              10000);
     const auto [first, last] = speaker.soundFrom(before);
     const milliseconds heard = asTime(last - first);
-    // The sink heard the file's sound, once, and no longer than the reported duration. Its last
-    // few tens of milliseconds may be missing: the media stack ends the sound server's stream at
-    // the end of the file without waiting for what the server still holds.
-    QVERIFY2(heard >= *inFile - kTailLoss && heard <= *inFile + milliseconds(20) && heard <= duration,
+    // The sink heard the file's whole sound, once, and no longer than the reported duration. The
+    // media stack ends the sound server's stream without waiting for the last 40 to 90 ms it
+    // holds; the cues end in silence so that only silence is lost.
+    QVERIFY2(heard >= *inFile - kDropout && heard <= *inFile + kSlack && heard <= duration,
              qPrintable(QStringLiteral("heard %1 ms of %2 ms (%3 ms long)")
                             .arg(heard.count()).arg(inFile->count()).arg(duration.count())));
     int peak = 0;
