@@ -64,7 +64,8 @@ QCoro::Task<void> HistoryController::loadMore() {
   // belong to the list being replaced.
   if (state().isLoading()) co_return;
   const HistoryPage *current = state().valueOrNull();
-  const PhoneSession *session = signedInSession(build.read(sessionProvider));
+  const auto sessionValue = build.read(sessionProvider);
+  const PhoneSession *session = signedInSession(sessionValue);
   if (!current || !session) co_return;
   if (!current->nextOffset || current->loadingMore) co_return;
 
