@@ -53,7 +53,8 @@ class CallSoundProvidersTest : public QObject {
     TavuSounds cues(players);
     state::Container container({tavuSoundsProvider.overrideWithValue(&cues),
                                 audioPlayerFactoryProvider.overrideWithValue<platform::AudioPlayerFactory *>(&players),
-                                currentCallProvider.overrideWith([](state::Ref &ref) { return ref.watch(testCallProvider); })});
+                                currentCallProvider.overrideWith([](state::Ref &ref) { return ref.watch(testCallProvider); }),
+                                unreadVoicemailProvider.overrideWithValue(0)});
     auto keepSounds = container.listen(callSoundsProvider, [](bool) {});
     auto keepEvents = container.listen(soundEventsProvider, [](bool) {});
 
