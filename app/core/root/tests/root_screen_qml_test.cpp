@@ -1,7 +1,8 @@
 // The root screen as QML, offscreen, over one run: the connect screen shows without a session; a
 // language change builds the tree anew (the connect screen starts afresh, right to left, with its
 // Persian fonts; a screenshot is kept as test-artifacts/root_connect_persian.png); a sign-in
-// replaces the connect screen by the signed-in screen.
+// replaces the connect screen by the signed-in screen; a narrow window keeps the typed form
+// (test-artifacts/root_connect_narrow.png).
 #include "core/root/root_view_model.h"
 #include "core/root/signed_in_model.h"
 #include "core/theme/app_fonts.h"
@@ -78,6 +79,23 @@ class RootScreenQmlTest : public QObject {
     const QString artefacts = qEnvironmentVariable("TAVU_BINARY_DIR") + QStringLiteral("/test-artifacts");
     QDir().mkpath(artefacts);
     QVERIFY(view->grabWindow().save(artefacts + QStringLiteral("/root_connect_persian.png")));
+  }
+
+  // Below 860 px the connect screen lays itself out as one column; what was typed stays.
+  void aNarrowWindowKeepsTheForm() {
+    QTRY_COMPARE(shown<ConnectScreenModel>().size(), 1);
+    ConnectScreenModel *screen = shown<ConnectScreenModel>().first();
+    auto *page = qobject_cast<QQuickItem *>(screen->parent());
+    QVERIFY(page);
+    QTRY_COMPARE(page->opacity(), 1.0);  // faded in
+    screen->form()->setServer(QStringLiteral("pbx.example.com"));
+    view->resize(640, 800);
+    QTRY_COMPARE(view->rootObject()->width(), 640.0);
+    QCOMPARE(shown<ConnectScreenModel>(), QList<ConnectScreenModel *>{screen});
+    QCOMPARE(screen->form()->server(), QStringLiteral("pbx.example.com"));
+    const QString artefacts = qEnvironmentVariable("TAVU_BINARY_DIR") + QStringLiteral("/test-artifacts");
+    QDir().mkpath(artefacts);
+    QVERIFY(view->grabWindow().save(artefacts + QStringLiteral("/root_connect_narrow.png")));
   }
 
   void signingInReplacesTheConnectScreen() {
