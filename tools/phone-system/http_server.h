@@ -66,6 +66,8 @@ class HttpServer : public QObject {
   // Listens on 127.0.0.1; port 0 picks a free one.
   bool listen(quint16 port = 0);
   quint16 port() const;
+  // Stops taking connections (new ones are refused); open ones stay.
+  void close() { server_.close(); }
 
  private:
   void accept();

@@ -84,7 +84,16 @@ bool PhoneSystem::start(quint16 port) {
     error_ = QStringLiteral("Cannot listen on 127.0.0.1:%1").arg(port);
     return false;
   }
+  port_ = http_.port();
   return true;
+}
+
+bool PhoneSystem::setListening(bool on) {
+  if (!on) {
+    http_.close();
+    return true;
+  }
+  return http_.listen(port_);
 }
 
 QString PhoneSystem::address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
@@ -175,6 +184,11 @@ void PhoneSystem::handle(const HttpRequest &request, HttpResponder *responder) {
     how = *script;
     scripts_.erase(script);
   }
+  if (request.path == kApi + "events" && request.method == "GET" && !how.status && !how.body &&
+      how.delivery == Delivery::whole && !how.held && authorized(request)) {
+    openEventStream(responder, how);
+    return;
+  }
   Answer answer;
   if (!how.status || !how.body) {
     answer = route(request);
@@ -210,6 +224,40 @@ int PhoneSystem::releaseHeld() {
     ++sent;
   }
   return sent;
+}
+
+bool PhoneSystem::authorized(const HttpRequest &request) const {
+  const QByteArray authorization = request.header("Authorization");
+  return authorization.startsWith("Bearer ") && tokens_.contains(QString::fromUtf8(authorization.mid(7)));
+}
+
+void PhoneSystem::openEventStream(HttpResponder *responder, const ScriptedAnswer &how) {
+  responder->writeHead(200, "text/event-stream", -1, how.headers);
+  eventStreams_.append(QPointer<HttpResponder>(responder));
+}
+
+int PhoneSystem::openEventStreams() const {
+  return int(std::count_if(eventStreams_.begin(), eventStreams_.end(),
+                           [](const QPointer<HttpResponder> &stream) { return stream && stream->isOpen(); }));
+}
+
+void PhoneSystem::writeEventStreams(const QByteArray &bytes) {
+  eventStreams_.removeIf([](const QPointer<HttpResponder> &stream) { return !stream || !stream->isOpen(); });
+  for (const auto &stream : eventStreams_) stream->write(bytes);
+}
+
+void PhoneSystem::sendEvent(const QString &topic, const QString &id) {
+  QByteArray event;
+  if (!id.isEmpty()) event += "id: " + id.toUtf8() + '\n';
+  event += "event: " + topic.toUtf8() + "\ndata: {}\n\n";
+  writeEventStreams(event);
+}
+
+void PhoneSystem::dropEventStreams() {
+  const auto streams = std::exchange(eventStreams_, {});
+  for (const auto &stream : streams) {
+    if (stream) stream->drop();
+  }
 }
 
 void PhoneSystem::deliver(HttpResponder *responder, const Answer &answer, const ScriptedAnswer &how) {
@@ -250,6 +298,7 @@ PhoneSystem::Answer PhoneSystem::admin(const HttpRequest &request) {
   if (request.path == "/admin/reset" && request.method == "POST") {
     scripts_.clear();
     requests_.clear();
+    dropEventStreams();
     return {200, "{}"};
   }
   if (request.path == "/admin/requests" && request.method == "GET") {
@@ -263,6 +312,18 @@ PhoneSystem::Answer PhoneSystem::admin(const HttpRequest &request) {
                                    {"body", seen.body.toStdString()}}));
     }
     return {200, dump(list)};
+  }
+  if (request.path == "/admin/events" && request.method == "GET")
+    return {200, dump(Json::object({{"open", openEventStreams()}}))};
+  if (request.path == "/admin/events" && request.method == "POST") {
+    const auto body = parseObject(request.body);
+    if (!body) return {400, dump(errorBody("Expected a JSON object."))};
+    if (body->value("drop", false)) dropEventStreams();
+    else if (body->contains("raw")) writeEventStreams(QByteArray::fromStdString(text(*body, "raw")));
+    else if (!text(*body, "topic").empty())
+      sendEvent(QString::fromStdString(text(*body, "topic")), QString::fromStdString(text(*body, "id")));
+    else return {400, dump(errorBody("Expected a topic, raw text or drop."))};
+    return {200, "{}"};
   }
   if (request.path == "/admin/next" && request.method == "POST") {
     const auto body = parseObject(request.body);
@@ -393,8 +454,7 @@ PhoneSystem::Answer PhoneSystem::route(const HttpRequest &request) {
   }
 
   const QByteArray authorization = request.header("Authorization");
-  if (!authorization.startsWith("Bearer ") || !tokens_.contains(QString::fromUtf8(authorization.mid(7))))
-    return {401, dump(errorBody("Signed out."))};
+  if (!authorized(request)) return {401, dump(errorBody("Signed out."))};
   if (name.startsWith("avatars/") && get) {
     if (avatar_.isEmpty() || decoded(name.mid(8)) != username()) return {404, dump(errorBody("No photo."))};
     return {200, avatar_, "image/png"};
@@ -409,7 +469,8 @@ PhoneSystem::Answer PhoneSystem::route(const HttpRequest &request) {
   if (get && (name.endsWith("/audio") || name.startsWith("recordings/"))) return audio(path);
   if (post && !body) return {400, dump(errorBody("Expected a JSON object."))};
 
-  // The event stream (/api/phone/events) is served here once it exists.
+  // Only a scripted status reaches here for the event stream (an open stream is served above).
+  if (name == "events" && get) return {200, {}, "text/event-stream"};
   if (name == "me" && get) return {200, dump(profile())};
   if (name == "logout" && post) {
     tokens_.remove(QString::fromUtf8(authorization.mid(7)));

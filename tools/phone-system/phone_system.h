@@ -8,7 +8,14 @@
 //   POST /admin/next      {"path", "status", "body" (JSON) or "bodyText", "contentType",
 //                          "delayMs", "delivery": "whole|stall|trickle|drop|close", "trickleMs"}
 //   GET  /admin/requests  every request so far: method, target, headers in order, body
-//   POST /admin/reset     forget scripts and requests
+//   POST /admin/reset     forget scripts and requests, drop the open event streams
+//   POST /admin/events    {"topic", "id"} one event, or {"raw"} text as it is, to every open
+//                         event stream; {"drop": true} drops their connections
+//   GET  /admin/events    {"open": the number of open event streams}
+//
+// GET /api/phone/events with a valid token opens an event stream that stays open until the
+// client goes or a test drops it; a script for that path (a status, a body, a delivery) answers
+// one request in its place.
 
 #include "tools/phone-system/http_server.h"
 
@@ -67,7 +74,9 @@ class PhoneSystem : public QObject {
   // Loads the fixtures and listens on 127.0.0.1 (port 0: a free one).
   bool start(quint16 port = 0);
   QString errorString() const { return error_; }
-  quint16 port() const { return http_.port(); }
+  quint16 port() const { return port_; }
+  // Off: new connections are refused (as by a server that is down); on again: the same port.
+  bool setListening(bool on);
   QString address() const;  // http://127.0.0.1:<port>
 
   QString connectionCode() const { return code_; }
@@ -87,6 +96,16 @@ class PhoneSystem : public QObject {
   const QList<HttpRequest> &requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
 
+  // The event streams open right now.
+  int openEventStreams() const;
+  // One event to every open stream: "id: <id>" (when given), "event: <topic>", a data line and
+  // an empty line.
+  void sendEvent(const QString &topic, const QString &id = {});
+  // Bytes to every open stream as they are (split lines, broken text).
+  void writeEventStreams(const QByteArray &bytes);
+  // Cuts every open stream's connection.
+  void dropEventStreams();
+
   // The audio served for a voicemail id (a bare header for "vm-empty").
   QByteArray voicemailAudio(const QString &id) const;
 
@@ -101,6 +120,8 @@ class PhoneSystem : public QObject {
   void deliver(HttpResponder *responder, const Answer &answer, const ScriptedAnswer &how);
   Answer route(const HttpRequest &request);
   Answer admin(const HttpRequest &request);
+  bool authorized(const HttpRequest &request) const;
+  void openEventStream(HttpResponder *responder, const ScriptedAnswer &how);
   Answer signIn(const Json &body, bool withPassword);
   Answer history(const HttpRequest &request) const;
   Answer audio(const QByteArray &path) const;
@@ -112,6 +133,7 @@ class PhoneSystem : public QObject {
 
   PhoneSystemOptions options_;
   HttpServer http_;
+  quint16 port_ = 0;
   QString error_;
   QString code_;
   QSet<QString> tokens_;
@@ -123,6 +145,7 @@ class PhoneSystem : public QObject {
   };
   QList<HeldAnswer> held_;
   QList<HttpRequest> requests_;
+  QList<QPointer<HttpResponder>> eventStreams_;
   QHash<QString, Json> fixtures_;
   Json accounts_;
   QString deviceName_ = QStringLiteral("TAVU-TEST");

@@ -66,6 +66,29 @@ class AdminEndpointTest : public QObject {
     QCOMPARE(answer["lines"][0]["sip"]["username"], "1001");
     QCOMPARE(answer["lines"][1]["sip"]["password"], "test-1002-secret");
   }
+
+  // Another process writes to the open event streams and drops them.
+  void drivesTheEventStreams() {
+    PhoneSystem system;
+    QVERIFY(system.start());
+    QNetworkRequest request(QUrl(system.address() + "/api/phone/events"));
+    request.setRawHeader("Authorization", "Bearer " + system.issueToken().toUtf8());
+    QNetworkReply *stream = network_.get(request);
+    QByteArray received;
+    connect(stream, &QNetworkReply::readyRead, this, [&] { received += stream->readAll(); });
+    QTRY_COMPARE(send(system, "GET", "/admin/events").second, QByteArray(R"({"open":1})"));
+    QCOMPARE(stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(stream->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("text/event-stream"));
+
+    QCOMPARE(send(system, "POST", "/admin/events", R"({"topic":"calls","id":"3"})").first, 200);
+    QCOMPARE(send(system, "POST", "/admin/events", R"({"raw":"event: x"})").first, 200);
+    QTRY_COMPARE(received, QByteArray("id: 3\nevent: calls\ndata: {}\n\nevent: x"));
+    QCOMPARE(send(system, "POST", "/admin/events", R"({"nothing":1})").first, 400);
+    QCOMPARE(send(system, "POST", "/admin/events", R"({"drop":true})").first, 200);
+    QTRY_VERIFY(stream->isFinished());
+    QCOMPARE(send(system, "GET", "/admin/events").second, QByteArray(R"({"open":0})"));
+    stream->deleteLater();
+  }
 };
 
 QTEST_GUILESS_MAIN(AdminEndpointTest)
