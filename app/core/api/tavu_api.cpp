@@ -437,4 +437,8 @@ QCoro::Task<QString> TavuApi::downloadAudio(const QString &path, const QString &
   return downloadAudioTask(d_, path, file);
 }
 
+std::unique_ptr<EventStream> TavuApi::events(EventStreamOptions options) const {
+  return std::make_unique<EventStream>(d_->server, d_->shownServer, d_->token, std::move(options));
+}
+
 }  // namespace tavu

@@ -7,6 +7,7 @@
 // client alive even when every handle is gone. All operations run on the thread that made it.
 
 #include "core/api/colleague.h"
+#include "core/api/event_stream.h"
 #include "core/api/call_record.h"
 #include "core/api/json.h"
 #include "core/api/phone_profile.h"
@@ -118,6 +119,10 @@ class TavuApi {
   // The file appears only when the download is complete. A time-out or connection failure is a
   // NetworkError.
   QCoro::Task<QString> downloadAudio(const QString &path, const QString &file) const;
+
+  // The server's event stream of this client's server and token; connecting starts with the
+  // stream's start(), and destroying it closes the connection.
+  std::unique_ptr<EventStream> events(EventStreamOptions options = {}) const;
 
   // The same client (copies compare equal).
   bool operator==(const TavuApi &other) const { return d_ == other.d_; }
