@@ -262,6 +262,11 @@ QCoro::Task<void> SipService::runWatchdogTick() {
   const auto signature = networkSignature(deps_.listAddresses(), lastSignature_);
   const bool changed = !lastSignature_.isEmpty() && !signature.isEmpty() && signature != lastSignature_;
   if (!signature.isEmpty()) lastSignature_ = signature;
+  if (changed) {
+    QPointer<SipService> self(this);
+    emit networkChanged();
+    if (!self || closed_) co_return;
+  }
 
   if (!calls_.isEmpty()) co_return;
 

@@ -78,6 +78,9 @@ class SipService final : public QObject {
   void statusChanged(const tavu::SipStatus &status);
   void callsChanged(const QList<tavu::CallInfo> &calls);
   void logged(const QString &message);
+  // The watchdog saw the network addresses change (also while a call holds the reconnect back):
+  // other long-lived connections may have died without a word.
+  void networkChanged();
 
  private:
   friend class SipLine;

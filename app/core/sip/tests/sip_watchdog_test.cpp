@@ -3,6 +3,7 @@
 
 #include "engine_fixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -72,6 +73,7 @@ class SipWatchdogTest : public QObject {
 
   void networkChangeReconnectsAtTheNextTick() {
     EngineFixture f;
+    QSignalSpy told(f.service.get(), &SipService::networkChanged);
     f.connectLines({account(1, QStringLiteral("a"))});
     f.registerAll();
     const auto seen = reconnects(f, 30, [](EngineFixture &e, int second) {
@@ -80,6 +82,7 @@ class SipWatchdogTest : public QObject {
     });
     QCOMPARE(seen, QStringList{networkChanged(15)});
     QVERIFY(f.logs.contains(QStringLiteral("Network changed: connecting again")));
+    QCOMPARE(told.size(), 1);
   }
 
   void networkChangeIgnoresTheBackOff() {
@@ -95,12 +98,14 @@ class SipWatchdogTest : public QObject {
 
   void linkLocalOrLoopbackChangesAreNoChange() {
     EngineFixture f;
+    QSignalSpy told(f.service.get(), &SipService::networkChanged);
     f.connectLines({account(1, QStringLiteral("a"))});
     f.registerAll();
     const auto seen = reconnects(f, 30, [](EngineFixture &e, int second) {
       if (second == 7) setAddresses(e, {"192.168.1.20", "fe80::5", "127.0.0.1"});
     });
     QVERIFY(seen.isEmpty());
+    QCOMPARE(told.size(), 0);
   }
 
   void noNetworkNeverReconnects() {
@@ -140,6 +145,21 @@ class SipWatchdogTest : public QObject {
     });
     // The network change during the call is taken in but never acted on afterwards.
     QVERIFY(seen.isEmpty());
+  }
+
+  // A call holds the lines' reconnect back, not the news: connections other than the SIP lines
+  // may start again.
+  void aNetworkChangeDuringACallIsStillTold() {
+    EngineFixture f;
+    QSignalSpy told(f.service.get(), &SipService::networkChanged);
+    f.connectLines({account(1, QStringLiteral("a"))});
+    f.registerAll();
+    f.agents.agent(0)->incoming(QStringLiteral("in-1"), QStringLiteral("1002"));
+    const auto seen = reconnects(f, 30, [](EngineFixture &e, int second) {
+      if (second == 7) setAddresses(e, {"10.1.2.3"});
+    });
+    QVERIFY(seen.isEmpty());
+    QCOMPARE(told.size(), 1);
   }
 
   void aListedEndedCallOnlyUpdatesTheSignature() {
