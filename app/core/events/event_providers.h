@@ -9,9 +9,15 @@
 
 namespace tavu {
 
-// The events of the current API client's stream; without a client (signed out, loading) no event
-// ever comes. A new client cancels the old stream and listens to a new one.
+// The events of the current API client's stream (TavuApi::events); without a client (signed out,
+// loading) no event ever comes. A new client ends the old stream, which closes its connection, and
+// listens to a new one. The stream connects again at once when the SIP engine sees the network
+// change and when the application resumes: its connection may have died without a word. A 401 of
+// the stream arrives as the error "Signed out" (a TavuApiException with status 401).
 extern const state::StreamProvider<TavuEvent> tavuEventsProvider;
+
+// The waits between the stream's connection attempts. Tests override it with a manual clock.
+extern const state::Provider<Scheduler> eventStreamSchedulerProvider;
 
 // The timers of the topic counting (the 400 ms debounce). Tests override it with a manual clock.
 extern const state::Provider<Scheduler> topicsSchedulerProvider;
