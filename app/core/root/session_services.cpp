@@ -4,14 +4,14 @@
 #include "core/audio/call_sound_providers.h"
 #include "core/audio/sound_providers.h"
 #include "core/events/event_providers.h"
+#include "core/events/profile_sync.h"
 #include "core/links/phone_link_providers.h"
 #include "core/sip/sip_providers.h"
 
 namespace tavu {
 
 std::vector<state::Subscription> keepSessionServicesAlive(state::Container &container) {
-  // The call sounds first, the phone-link dialer last (it may dial at once). The profile sync
-  // joins this list, after the app-icon bookkeeping, when it exists.
+  // The call sounds first, the phone-link dialer last (it may dial at once).
   std::vector<state::Subscription> kept;
   kept.push_back(container.listen(callSoundsProvider, [](bool) {}));
   kept.push_back(container.listen(appIconManagerProvider, [](const AppIconManager *) {}));
@@ -19,6 +19,7 @@ std::vector<state::Subscription> keepSessionServicesAlive(state::Container &cont
   kept.push_back(container.listen(soundSettingsProvider, [](const SoundSettings &) {}));
   kept.push_back(container.listen(dialHistoryProvider, [](const QStringList &) {}));
   kept.push_back(container.listen(tavuTopicsProvider, [](const TopicCounts &) {}));
+  kept.push_back(container.listen(profileSyncProvider, [](bool) {}));
   kept.push_back(container.listen(phoneLinkDialerProvider, [](bool) {}));
   return kept;
 }

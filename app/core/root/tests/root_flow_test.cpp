@@ -5,6 +5,7 @@
 #include "core/app_icon/app_icon_providers.h"
 #include "core/audio/call_sound_providers.h"
 #include "core/events/event_providers.h"
+#include "core/events/profile_sync.h"
 #include "core/root/root_view_model.h"
 #include "core/root/signed_in_model.h"
 #include "features/onboarding/connect_screen_model.h"
@@ -42,7 +43,7 @@ class RootFlowTest : public QObject {
   bool servicesRun() const {
     return c->exists(callSoundsProvider) && c->exists(soundEventsProvider) && c->exists(soundSettingsProvider) &&
            c->exists(dialHistoryProvider) && c->exists(phoneLinkDialerProvider) && c->exists(tavuTopicsProvider) &&
-           c->exists(appIconManagerProvider);
+           c->exists(appIconManagerProvider) && c->exists(profileSyncProvider);
   }
 
   std::unique_ptr<ConnectScreenModel> connectScreen() {
