@@ -3,6 +3,7 @@
 
 #include "platform/webrtc/webrtc_media_factory.h"
 
+#include "platform/webrtc/media_warm_up.h"
 #include "platform/webrtc/webrtc_media_session.h"
 
 
@@ -15,7 +16,10 @@ void ensureGstreamer() {
   std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
-WebRtcMediaFactory::WebRtcMediaFactory(WebRtcMediaOptions options) : options_(std::move(options)) { ensureGstreamer(); }
+WebRtcMediaFactory::WebRtcMediaFactory(WebRtcMediaOptions options) : options_(std::move(options)) {
+  ensureGstreamer();
+  warmUpMedia();
+}
 
 std::unique_ptr<sipua::MediaSession> WebRtcMediaFactory::create(const sipua::MediaConfig &config) {
   return std::make_unique<WebRtcMediaSession>(options_, config);

@@ -204,16 +204,24 @@ void WebRtcMediaSession::buildPipeline() {
     g_signal_emit_by_name(webrtc_, "add-turn-server", turn.toUtf8().constData(), &ok);
     if (!ok) qCWarning(lcMedia) << "TURN server not accepted:" << redactedUri(turn);
   }
-  if (options_.addLoopbackAddress) {
+  {
     GObject *ice = nullptr;
     g_object_get(webrtc_, "ice-agent", &ice, nullptr);
     NiceAgent *agent = nullptr;
     if (ice) g_object_get(ice, "agent", &agent, nullptr);
     if (agent) {
-      NiceAddress address;
-      nice_address_init(&address);
-      nice_address_set_from_string(&address, "127.0.0.1");
-      nice_agent_add_local_address(agent, &address);
+      // No port mapping on the router: its discovery alone holds every gathering back by its
+      // time-out (200 ms), and the candidates a call needs come from the host and the ICE servers.
+      g_object_set(agent, "upnp", FALSE, nullptr);
+      // Checks 5 ms apart, the shortest pacing ICE allows: an audio call has only a few candidate
+      // pairs, and the default 20 ms per pair adds up to tens of milliseconds of set-up.
+      g_object_set(agent, "stun-pacing-timer", guint(5), nullptr);
+      if (options_.addLoopbackAddress) {
+        NiceAddress address;
+        nice_address_init(&address);
+        nice_address_set_from_string(&address, "127.0.0.1");
+        nice_agent_add_local_address(agent, &address);
+      }
       g_object_unref(agent);
     }
     if (ice) g_object_unref(ice);
@@ -279,10 +287,14 @@ void WebRtcMediaSession::buildPipeline() {
 
   // Playback: a silent live input keeps the mixer and the sink running while nothing arrives
   // (before answer, on hold), so the echo probe and the device never starve.
+  // Every buffer wakes threads, and on a small machine the wake-ups cost more than the audio:
+  // the silence comes in pieces of up to 40 ms (never longer than the jitter buffer holds, so
+  // the call's latency does not grow) and the mixer works in steps of one Opus frame (20 ms).
   GstElement *silence = make("audiotestsrc");
-  g_object_set(silence, "is-live", TRUE, nullptr);
+  g_object_set(silence, "is-live", TRUE, "samplesperbuffer", 48 * qBound(10, options_.jitterLatencyMs, 40), nullptr);
   gst_util_set_object_arg(G_OBJECT(silence), "wave", "silence");
   mixer_ = make("audiomixer");
+  g_object_set(mixer_, "output-buffer-duration", guint64(20 * GST_MSECOND), nullptr);
   playVolume_ = make("volume");
   g_object_set(playVolume_, "mute", TRUE, nullptr);
   sink_ = makeSinkElement();

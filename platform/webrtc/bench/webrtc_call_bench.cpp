@@ -2,7 +2,10 @@
 // decoded audio at both ends, CPU time per second of a two-way Opus call, memory per call.
 //
 //   webrtc_call_bench [calls=5] [cpu-seconds=10]
+//
+// The process warms the media up first, as the program does when it starts.
 
+#include "platform/webrtc/media_warm_up.h"
 #include "platform/webrtc/tests/call_pair.h"
 
 #include <QCoreApplication>
@@ -87,6 +90,13 @@ int main(int argc, char **argv) {
   const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   const int cpuSecondsWanted = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
   ensureGstreamer();
+  {
+    QElapsedTimer t;
+    t.start();
+    waitForMediaWarmUp();
+    std::printf("warm-up (plugins, DTLS certificate, on a worker thread at start): %.0f ms\n",
+                double(t.nsecsElapsed()) / 1e6);
+  }
 
   // Set-up: calls one after another.
   std::vector<double> audio, offers, answers;
@@ -101,6 +111,8 @@ int main(int argc, char **argv) {
     std::sort(v.begin(), v.end());
     std::printf("%s: min %.0f median %.0f max %.0f ms\n", what, v.front(), v[v.size() / 2], v.back());
   };
+  std::printf("first call of the process: offer %.0f ms, answer %.0f ms, first audio %.0f ms\n", offers.front(),
+              answers.front(), audio.front());
   report("offer ready (gathering included)", offers);
   report("answer ready (gathering included)", answers);
   report("offer to first decoded audio at both ends", audio);
@@ -131,8 +143,12 @@ int main(int argc, char **argv) {
       connect(*live.back());
     }
     const double after = rssMiB();
-    std::printf("memory: %.1f MiB per call (both ends), %d calls, RSS %.1f -> %.1f MiB\n", (after - before) / calls, calls,
-                before, after);
+    live.clear();
+    // Let the sessions' last queued callbacks run before looking at what stays.
+    spinUntil([] { return false; }, 500);
+    const double closed = rssMiB();
+    std::printf("memory: %.1f MiB per call (both ends), %d calls, RSS %.1f -> %.1f MiB, %.1f MiB after they ended\n",
+                (after - before) / calls, calls, before, after, closed);
   }
   return 0;
 }
