@@ -132,6 +132,14 @@ WebRtcMediaSession::WebRtcMediaSession(const WebRtcMediaOptions &options, const 
     changed();
   });
   probeName_ = QStringLiteral("tavu-echo-%1").arg(++sessionCounter);
+  sourceTimer_.setSingleShot(true);
+  QObject::connect(&sourceTimer_, &QTimer::timeout, this, &WebRtcMediaSession::checkSource);
+  if (options_.devices) {
+    if (!options_.makeSource)
+      QObject::connect(options_.devices, &AudioDevices::inputChanged, this, &WebRtcMediaSession::replaceSource);
+    if (!options_.makeSink)
+      QObject::connect(options_.devices, &AudioDevices::outputChanged, this, &WebRtcMediaSession::replaceSink);
+  }
 }
 
 WebRtcMediaSession::~WebRtcMediaSession() { close(); }
@@ -298,14 +306,15 @@ void WebRtcMediaSession::buildPipeline() {
   playVolume_ = make("volume");
   g_object_set(playVolume_, "mute", TRUE, nullptr);
   sink_ = makeSinkElement();
+  sinkFeed_ = make("audioresample");
   dspActive_ = options_.voiceProcessing && available("webrtcdsp") && available("webrtcechoprobe");
   if (dspActive_) {
     GstElement *probe = make("webrtcechoprobe", probeName_.toUtf8().constData());
     addChain(pipeline_, {silence, capsFilter(rawCaps(48000)), mixer_, playVolume_, probe, make("audioconvert"),
-                         make("audioresample"), sink_});
+                         sinkFeed_, sink_});
   } else {
-    addChain(pipeline_, {silence, capsFilter(rawCaps(48000)), mixer_, playVolume_, make("audioconvert"),
-                         make("audioresample"), sink_});
+    addChain(pipeline_, {silence, capsFilter(rawCaps(48000)), mixer_, playVolume_, make("audioconvert"), sinkFeed_,
+                         sink_});
   }
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
     throw MediaError(kWebRtcError, QStringLiteral("the media pipeline did not start"));
@@ -337,6 +346,7 @@ void WebRtcMediaSession::startSending() {
   sendValve_ = make("valve");
   g_object_set(sendValve_, "drop", TRUE, nullptr);
   GstElement *convert = make("audioconvert");
+  sourceNext_ = convert;
   GstElement *resample = make("audioresample");
   GstElement *raw48 = capsFilter(rawCaps(48000));
   GstElement *convert2 = make("audioconvert");
@@ -394,10 +404,135 @@ void WebRtcMediaSession::startSending() {
     syncChain({source_, convert, resample, raw48, dsp, micVolume_, convert2, resample2, rawCodec, encoder, payloader});
   else
     syncChain({source_, convert, resample, raw48, micVolume_, convert2, resample2, rawCodec, encoder, payloader});
+  watchSource();
   qCInfo(lcMedia) << "sending" << codec_->name << "pt" << codec_->payloadType
                   << (telephoneEvent_ ? QStringLiteral("with telephone events pt %1").arg(telephoneEvent_->payloadType)
                                       : QStringLiteral("without telephone events"));
   if (!digits_.isEmpty() && !digitPlaying_) nextDigit();
+}
+
+void WebRtcMediaSession::replaceSource() {
+  if (closed_ || !source_ || !sourceNext_) return;
+  GstElement *next = nullptr;
+  try {
+    next = makeSourceElement();
+  } catch (const MediaError &e) {
+    qCWarning(lcMedia) << "no element for the chosen microphone:" << e.what();
+    return;
+  }
+  gst_bin_add(GST_BIN(pipeline_), next);
+  // The new device opens before the old one goes; one that cannot open leaves the call as it was.
+  if (gst_element_set_state(next, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+    qCWarning(lcMedia) << "the chosen microphone did not open; keeping the one in use";
+    gst_element_set_state(next, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(pipeline_), next);
+    return;
+  }
+  GstElement *old = source_;
+  source_ = next;
+  gst_element_set_locked_state(old, TRUE);
+  gst_element_set_state(old, GST_STATE_NULL);  // joins its streaming thread
+  gst_bin_remove(GST_BIN(pipeline_), old);     // unlinks and releases it
+  if (!gst_element_link(next, sourceNext_)) {
+    fail(kWebRtcError, QStringLiteral("cannot link the chosen microphone"));
+    return;
+  }
+  gst_element_sync_state_with_parent(next);
+  sourceRestarts_ = 0;
+  watchSource();
+  qCInfo(lcMedia) << "microphone switched";
+}
+
+void WebRtcMediaSession::watchSource() {
+  if (!source_) return;
+  auto flowing = std::make_shared<std::atomic<bool>>(false);
+  sourceFlowing_ = flowing;
+  GstPad *pad = gst_element_get_static_pad(source_, "src");
+  if (!pad) return;  // a bin without a static pad: nothing to watch
+  // The probe only notes the first buffer and removes itself.
+  gst_pad_add_probe(
+      pad, GST_PAD_PROBE_TYPE_BUFFER,
+      [](GstPad *, GstPadProbeInfo *, gpointer data) {
+        static_cast<std::shared_ptr<std::atomic<bool>> *>(data)->get()->store(true);
+        return GST_PAD_PROBE_REMOVE;
+      },
+      new std::shared_ptr<std::atomic<bool>>(flowing),
+      [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>> *>(data); });
+  gst_object_unref(pad);
+  sourceTimer_.start(1000);
+}
+
+void WebRtcMediaSession::checkSource() {
+  if (closed_ || !source_ || !sourceFlowing_ || sourceFlowing_->load()) return;
+  if (sourceRestarts_ >= 3) {
+    qCWarning(lcMedia) << "the microphone sends nothing";
+    return;
+  }
+  ++sourceRestarts_;
+  qCInfo(lcMedia) << "the microphone did not start; starting it again";
+  gst_element_set_state(source_, GST_STATE_NULL);
+  gst_element_sync_state_with_parent(source_);
+  watchSource();
+}
+
+void WebRtcMediaSession::replaceSink() {
+  if (closed_ || !sink_ || !sinkFeed_ || sinkBlock_) return;  // a swap under way takes the newest choice
+  // The mixer pushes all the time (its silent input sees to that), so the probe fires within
+  // one buffer; the streaming thread only posts and then waits in the probe until the loop has
+  // put the new sink in place.
+  GstPad *pad = gst_element_get_static_pad(sinkFeed_, "src");
+  sinkBlock_ = gst_pad_add_probe(
+      pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+      [](GstPad *, GstPadProbeInfo *, gpointer data) {
+        auto *hook = static_cast<Hook *>(data);
+        if (hook->id == 0) {  // only the thread that pushes on this pad gets here
+          hook->id = 1;
+          WebRtcMediaSession *s = hook->session;
+          hook->relay->post([s] { s->finishSinkSwap(); });
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      new Hook{relay_, this}, freeHookNotify);
+  gst_object_unref(pad);
+}
+
+void WebRtcMediaSession::finishSinkSwap() {
+  if (closed_ || !sinkBlock_) return;
+  GstPad *pad = gst_element_get_static_pad(sinkFeed_, "src");
+  GstElement *next = nullptr;
+  try {
+    next = makeSinkElement();
+  } catch (const MediaError &e) {
+    qCWarning(lcMedia) << "no element for the chosen speaker:" << e.what();
+  }
+  if (next) {
+    GstElement *old = sink_;
+    sink_ = next;
+    gst_element_set_locked_state(old, TRUE);
+    gst_element_set_state(old, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(pipeline_), old);
+    // The new sink joins a pipeline that is already playing: it must not take the pipeline
+    // back through pre-roll.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(next), "async"))
+      g_object_set(next, "async", FALSE, nullptr);
+    else if (GST_IS_BIN(next))
+      g_object_set(next, "async-handling", TRUE, nullptr);
+    gst_bin_add(GST_BIN(pipeline_), next);
+    if (!gst_element_link(sinkFeed_, next)) {
+      gst_pad_remove_probe(pad, sinkBlock_);
+      gst_object_unref(pad);
+      sinkBlock_ = 0;
+      fail(kWebRtcError, QStringLiteral("cannot link the chosen speaker"));
+      return;
+    }
+    gst_element_sync_state_with_parent(next);
+  }
+  gst_pad_remove_probe(pad, sinkBlock_);
+  gst_object_unref(pad);
+  sinkBlock_ = 0;
+  // The new sink learns the pipeline's latency, or it would play every buffer late.
+  gst_bin_recalculate_latency(GST_BIN(pipeline_));
+  if (next) qCInfo(lcMedia) << "speaker switched";
 }
 
 void WebRtcMediaSession::linkReceived(GstPad *pad) {
@@ -834,6 +969,7 @@ void WebRtcMediaSession::close() {
   closed_ = true;
   relay_->close();
   gatherTimer_.stop();
+  sourceTimer_.stop();
   digits_.clear();
   if (pipeline_) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);

@@ -21,6 +21,8 @@
 #include <QQueue>
 #include <QTimer>
 
+#include <atomic>
+
 #include <coroutine>
 #include <map>
 #include <memory>
@@ -85,6 +87,17 @@ class WebRtcMediaSession : public sipua::MediaSession {
   void watchDtls();
   GstElement *makeSourceElement();
   GstElement *makeSinkElement();
+  // A device chosen during the call: the new element takes the old one's place in the running
+  // pipeline, without a new offer. The microphone is swapped at once (its own thread stops with
+  // it); the speaker once the playback chain is held still in front of it.
+  void replaceSource();
+  void replaceSink();
+  void finishSinkSwap();
+  // A live audio source that starts while the chain behind it renegotiates can stop for good
+  // before its first buffer (GStreamer 1.22 gives it no error): a started microphone that has
+  // sent nothing after a moment is started again.
+  void watchSource();
+  void checkSource();
 
   WebRtcMediaOptions options_;
   sipua::MediaConfig config_;
@@ -100,6 +113,12 @@ class WebRtcMediaSession : public sipua::MediaSession {
   GstElement *dtmfSource_ = nullptr;
   GstElement *playVolume_ = nullptr;
   GstElement *sink_ = nullptr;
+  GstElement *sourceNext_ = nullptr;  // what the microphone feeds (the first converter)
+  GstElement *sinkFeed_ = nullptr;    // what feeds the speaker (the last resampler)
+  unsigned long sinkBlock_ = 0;       // the probe holding the playback chain during a swap
+  std::shared_ptr<std::atomic<bool>> sourceFlowing_;  // set by the microphone's first buffer
+  QTimer sourceTimer_;
+  int sourceRestarts_ = 0;
   GstElement *mixer_ = nullptr;
   QString probeName_;
   bool dspActive_ = false;

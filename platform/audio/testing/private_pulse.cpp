@@ -1,6 +1,7 @@
 #include "platform/audio/testing/private_pulse.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace tavu::platform::testing {
@@ -38,6 +39,31 @@ QProcessEnvironment PrivatePulse::clientEnvironment() const {
   env.insert(QStringLiteral("HOME"), dir_.path());
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
   return env;
+}
+
+namespace {
+
+QString pactl(const QProcessEnvironment &env, const QStringList &args) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("pactl"), args);
+  if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return QStringLiteral("pactl %1 failed: %2").arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAll()).trimmed());
+  return {};
+}
+
+}  // namespace
+
+QString PrivatePulse::load(const QString &module, const QString &arguments) {
+  return pactl(clientEnvironment(), QStringList{QStringLiteral("load-module"), module} +
+                                        arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+QString PrivatePulse::setDefaults(const QString &sink, const QString &source) {
+  QString problem = pactl(clientEnvironment(), {QStringLiteral("set-default-sink"), sink});
+  if (problem.isEmpty()) problem = pactl(clientEnvironment(), {QStringLiteral("set-default-source"), source});
+  return problem;
 }
 
 PrivatePulse::~PrivatePulse() {

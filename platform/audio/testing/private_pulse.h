@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tavu::platform::testing {
@@ -21,6 +22,12 @@ class PrivatePulse {
 
   // The environment a child process (parec, pacat) needs to reach this server.
   QProcessEnvironment clientEnvironment() const;
+
+  // More of the running server, for tests that need several devices: loads a module with its
+  // arguments, or sets the default sink and source (pactl). The reason when it failed, else an
+  // empty text.
+  QString load(const QString &module, const QString &arguments);
+  QString setDefaults(const QString &sink, const QString &source);
 
  private:
   QTemporaryDir dir_;

@@ -1,7 +1,7 @@
-// Smoke test through a real sound server: a private PulseAudio with a null sink and a null
-// source, started and stopped by the test. Lists the devices, selects them, and plays a call's
-// audio into the null sink, where its monitor hears the far end's tone. Skips when PulseAudio
-// cannot run here.
+// Smoke test through a real sound server: a private PulseAudio with null sinks and sources,
+// started and stopped by the test. Lists the devices, selects them, and plays a call's audio
+// into a null sink, where its monitor hears the far end's tone; switches the microphone and the
+// speaker while a call runs. Skips when PulseAudio cannot run here.
 
 // GLib headers first: they use the word Qt defines as the signals keyword.
 #include <gst/gst.h>
@@ -13,6 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
+#include <memory>
+#include <utility>
+
 using namespace tavu::media;
 using namespace tavu::media::testing;
 using tavu::platform::testing::PrivatePulse;
@@ -20,10 +24,73 @@ using tavu::sipua::MediaDirection;
 
 namespace {
 
-const QString kSink = PrivatePulse::kSink;
+// The options of a call end that uses the chosen devices instead of test tones and ears.
+std::function<void(WebRtcMediaOptions &)> onDevices(AudioDevices &devices) {
+  return [&devices](WebRtcMediaOptions &o) {
+    o.makeSource = nullptr;
+    o.makeSink = nullptr;
+    o.devices = &devices;
+  };
+}
+
+const QString kSink = PrivatePulse::kSink;  // the server's default speaker
+const QString kSink2 = QStringLiteral("tavu_test_sink2");
 const QString kMic = PrivatePulse::kMic;
+// Microphones that hear what the test plays into their feed sinks; the first is the default.
+const QString kToneMic1 = QStringLiteral("tavu_tone_mic1");
+const QString kToneMic2 = QStringLiteral("tavu_tone_mic2");
+const QString kFeed1 = QStringLiteral("tavu_feed1");
+const QString kFeed2 = QStringLiteral("tavu_feed2");
 
 QList<AudioDevice> list(AudioDevices &devices) { return await(devices.enumerateDevices()); }
+
+// A pipeline of the test on the private server: a tone played into a sink, or an ear on a
+// source (a sink's monitor hears what the sink plays). Stopped when the object goes.
+class ServerPipe {
+ public:
+  static std::unique_ptr<ServerPipe> tone(const QString &sink, double hz) {
+    auto p = std::make_unique<ServerPipe>();
+    GstElement *src = toneSource(hz);
+    GstElement *out = gst_element_factory_make("pulsesink", nullptr);
+    g_object_set(out, "device", qPrintable(sink), nullptr);
+    p->start({src, gst_element_factory_make("audioconvert", nullptr), out});
+    return p;
+  }
+  static std::unique_ptr<ServerPipe> ear(const QString &source) {
+    auto p = std::make_unique<ServerPipe>();
+    GstElement *src = gst_element_factory_make("pulsesrc", nullptr);
+    g_object_set(src, "device", qPrintable(source), nullptr);
+    p->start({src, gst_element_factory_make("audioconvert", nullptr), gst_element_factory_make("audioresample", nullptr),
+              p->meter.element()});
+    return p;
+  }
+  ~ServerPipe() {
+    if (!pipeline_) return;
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_object_unref(pipeline_);
+  }
+  ToneMeter meter;
+
+ private:
+  void start(std::initializer_list<GstElement *> chain) {
+    pipeline_ = gst_pipeline_new(nullptr);
+    GstElement *prev = nullptr;
+    for (GstElement *e : chain) {
+      gst_bin_add(GST_BIN(pipeline_), e);
+      if (prev) QVERIFY(gst_element_link(prev, e));
+      prev = e;
+    }
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+  }
+  GstElement *pipeline_ = nullptr;
+};
+
+void connectCall(CallEnd &a, CallEnd &b) {
+  const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+  const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+  await(a.session->setRemoteAnswer(answer, false));
+}
+
 
 }  // namespace
 
@@ -34,6 +101,8 @@ class WebRtcPulseTest : public QObject {
   void initTestCase() {
     const QString problem = pulse_.start();
     if (!problem.isEmpty()) QSKIP(qPrintable(QStringLiteral("no private PulseAudio: ") + problem));
+    const QString loadProblem = addSwitchDevices();
+    QVERIFY2(loadProblem.isEmpty(), qPrintable(loadProblem));
   }
 
   void listsTheServersDevicesWithStableIds() {
@@ -74,33 +143,79 @@ class WebRtcPulseTest : public QObject {
     await(devices.selectAudioOutput(kSink));
     await(devices.selectAudioInput(kMic));
     CallEnd a(440);
-    CallEnd b(1000, [&](WebRtcMediaOptions &o) {
-      o.makeSource = nullptr;
-      o.makeSink = nullptr;
-      o.devices = &devices;
-    });
+    CallEnd b(1000, onDevices(devices));
     // The sink's monitor is our ear on the speaker.
-    ToneMeter speaker;
-    GstElement *monitor = gst_pipeline_new(nullptr);
-    GstElement *src = gst_element_factory_make("pulsesrc", nullptr);
-    g_object_set(src, "device", qPrintable(kSink + QStringLiteral(".monitor")), nullptr);
-    GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
-    GstElement *resample = gst_element_factory_make("audioresample", nullptr);
-    GstElement *ear = speaker.element();
-    gst_bin_add_many(GST_BIN(monitor), src, convert, resample, ear, nullptr);
-    QVERIFY(gst_element_link_many(src, convert, resample, ear, nullptr));
-    gst_element_set_state(monitor, GST_STATE_PLAYING);
-
-    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
-    const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
-    await(a.session->setRemoteAnswer(answer, false));
-    QTRY_VERIFY_WITH_TIMEOUT(speaker.hears(a.tone), 15000);
+    const auto speaker = ServerPipe::ear(kSink + QStringLiteral(".monitor"));
+    connectCall(a, b);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker->meter.hears(a.tone), 15000);
     QVERIFY(b.failures.isEmpty());
-    gst_element_set_state(monitor, GST_STATE_NULL);
-    gst_object_unref(monitor);
+  }
+
+  // The devices chosen during a call take over at once, without a new offer: the far end hears
+  // the new microphone, the new speaker plays the far end, and the old speaker goes quiet.
+  void switchesDevicesDuringTheCall() {
+    AudioDevices devices;
+    list(devices);
+    await(devices.selectAudioInput(kToneMic2));
+    await(devices.selectAudioOutput(kSink2));
+    const auto feed1 = ServerPipe::tone(kFeed1, 600);
+    const auto feed2 = ServerPipe::tone(kFeed2, 850);
+    std::map<QString, std::unique_ptr<ServerPipe>> speakers;
+    for (const QString &sink : {kSink, kSink2}) speakers[sink] = ServerPipe::ear(sink + QStringLiteral(".monitor"));
+    CallEnd a(440);
+    CallEnd b(1000, onDevices(devices));
+    connectCall(a, b);
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(speakers[kSink2]->meter.hears(a.tone), 15000);
+
+    // Each step changes what is heard, so that a switch that did not happen fails it.
+    struct Step {
+      const char *what;
+      bool input;
+      QString id;
+      double heardHz;   // input steps: the tone the far end hears next
+      QString speaker;  // output steps: the sink that plays the far end next; the other goes quiet
+    };
+    const Step steps[] = {
+        {"the first tone microphone", true, kToneMic1, 600, {}},
+        {"the first speaker", false, kSink, 0, kSink},
+        {"the second tone microphone", true, kToneMic2, 850, {}},
+        {"the system default microphone", true, QString(), 600, {}},
+        {"the second speaker", false, kSink2, 0, kSink2},
+        {"the system default speaker", false, QStringLiteral("default"), 0, kSink},
+    };
+    for (const Step &step : steps) {
+      if (step.input) {
+        await(devices.selectAudioInput(step.id));
+        QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(step.heardHz), step.what, 10000);
+      } else {
+        await(devices.selectAudioOutput(step.id));
+        const QString quiet = step.speaker == kSink ? kSink2 : kSink;
+        QTRY_VERIFY2_WITH_TIMEOUT(speakers[step.speaker]->meter.hears(a.tone), step.what, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(speakers[quiet]->meter.silent(), step.what, 10000);
+      }
+    }
+    QVERIFY(a.failures.isEmpty());
+    QVERIFY(b.failures.isEmpty());
   }
 
  private:
+  // A second speaker and two microphones that carry a tone the test plays into their feeds.
+  QString addSwitchDevices() {
+    const QList<std::pair<const char *, QString>> modules = {
+        {"module-null-sink", QStringLiteral("sink_name=%1 sink_properties=device.description=TavuTestSink2").arg(kSink2)},
+        {"module-null-sink", QStringLiteral("sink_name=%1").arg(kFeed1)},
+        {"module-null-sink", QStringLiteral("sink_name=%1").arg(kFeed2)},
+        {"module-remap-source", QStringLiteral("source_name=%1 master=%2.monitor "
+                                               "source_properties=device.description=TavuToneMic1").arg(kToneMic1, kFeed1)},
+        {"module-remap-source", QStringLiteral("source_name=%1 master=%2.monitor "
+                                               "source_properties=device.description=TavuToneMic2").arg(kToneMic2, kFeed2)},
+    };
+    for (const auto &[module, arguments] : modules)
+      if (QString problem = pulse_.load(QString::fromLatin1(module), arguments); !problem.isEmpty()) return problem;
+    return pulse_.setDefaults(kSink, kToneMic1);
+  }
+
   PrivatePulse pulse_;
 };
 
