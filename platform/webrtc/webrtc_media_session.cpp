@@ -195,8 +195,12 @@ void WebRtcMediaSession::buildPipeline() {
           std::shared_ptr<GstMessage> ref(gst_message_ref(message), gst_message_unref);
           WebRtcMediaSession *s = hook->session;
           hook->relay->post([s, ref] { s->handleBusMessage(ref.get()); });
+          return GST_BUS_DROP;
         }
-        return GST_BUS_DROP;
+        // The rest stays on the bus until the pipeline stops, which empties it. Dropping them
+        // here kept every ended call's webrtcbin (and its running ICE agent) alive for good;
+        // they come while a call starts, not while it runs.
+        return GST_BUS_PASS;
       },
       new Hook{relay_, this}, freeHookNotify);
   gst_object_unref(bus);
