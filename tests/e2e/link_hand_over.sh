@@ -25,16 +25,18 @@ export QT_QPA_PLATFORM=xcb
 
 fail() { echo "FAIL: $*"; for f in "$artefacts"/link_*.log; do echo "--- $f"; cat "$f"; done; exit 1; }
 
-wait_for_line() {  # file pattern
-  for _ in $(seq 1 100); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
+# Ceilings are generous: a start under a loaded machine (a full parallel test run) can take many
+# seconds before its window shows; the waits end as soon as the condition holds.
+wait_for_count() {  # file pattern count
+  for _ in $(seq 1 600); do
+    [[ $(grep -c "$2" "$1" 2>/dev/null) -ge $3 ]] && return 0
     sleep 0.1
   done
   return 1
 }
 
 wait_for_window() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     xdotool search --onlyvisible --name '^Tavu$' >/dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -51,14 +53,15 @@ grep -q 'x-scheme-handler/tel;' "$XDG_DATA_HOME/applications/tavu-phone-link.des
 
 # The hand-over, with a link outside ASCII as well.
 set +e
-timeout 10 "$program" 'tel:+98912 345 6789' >"$artefacts/link_second.log" 2>&1
+timeout 60 "$program" 'tel:+98912 345 6789' >"$artefacts/link_second.log" 2>&1
 code=$?
-timeout 10 "$program" --flag "sip:$(printf '\xd8\xaa')100@pbx" >>"$artefacts/link_second.log" 2>&1
+timeout 60 "$program" --flag "sip:$(printf '\xd8\xaa')100@pbx" >>"$artefacts/link_second.log" 2>&1
 code2=$?
 set -e
 [[ $code == 0 && $code2 == 0 ]] || fail "the second starts exited with $code and $code2"
 grep -q 'handed the link to the running instance' "$artefacts/link_second.log" || fail "no hand-over reported"
-wait_for_line "$artefacts/link_first.log" 'took a link from another start' || fail "the running instance took nothing"
+wait_for_count "$artefacts/link_first.log" 'took a link from another start' 1 || fail "the running instance took nothing"
+wait_for_count "$artefacts/link_first.log" 'took a link from another start' 2 || fail "not both links taken"
 [[ $(grep -c 'took a link from another start' "$artefacts/link_first.log") == 2 ]] || fail "not both links taken"
 kill -0 "$first" || fail "the first instance exited"
 
@@ -68,7 +71,7 @@ start=$(date +%s%N)
 "$program" 'tel:100' >"$artefacts/link_third.log" 2>&1 &
 third=$!
 pids+=("$third")
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   grep -q 'another instance holds the hand-over socket' "$artefacts/link_third.log" 2>/dev/null && break
   sleep 0.1
 done
