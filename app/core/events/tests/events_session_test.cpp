@@ -93,16 +93,19 @@ class EventsSessionTest : public QObject {
   void resumeAndNetworkChangeConnectAgain() {
     signIn();
     QTRY_COMPARE(f->phone.openEventStreams(), 1);
+    // The server counts a stream as open before its answer reaches the client.
+    QTRY_COMPARE(seen.count(QStringLiteral("connected")), 1);
     emit f->lifecycle.resumed();
     QTRY_COMPARE(f->requestsTo(kEvents), 2);
     QTRY_COMPARE(f->phone.openEventStreams(), 1);
+    QTRY_COMPARE(seen.count(QStringLiteral("connected")), 2);
 
     f->engine.clock->advance(SipService::watchdogInterval);  // the watchdog learns the addresses
     f->engine.addresses = QList<QHostAddress>{QHostAddress(QStringLiteral("10.9.8.7"))};
     f->engine.clock->advance(SipService::watchdogInterval);
     QTRY_COMPARE(f->requestsTo(kEvents), 3);
     QTRY_COMPARE(f->phone.openEventStreams(), 1);
-    QCOMPARE(seen.count(QStringLiteral("connected")), 3);
+    QTRY_COMPARE(seen.count(QStringLiteral("connected")), 3);
   }
 
   void profileSyncTriggers_data() {
