@@ -64,10 +64,13 @@ function(tavu_test name)
   if("tavu_test_peers" IN_LIST ARG_LIBS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK sip_peers)
   endif()
+  # GST_PLUGIN_FEATURE_RANK: a machine without a sound server would let GStreamer fall back to
+  # JACK (directly or through OpenAL), whose client blocks for good on a lock that a killed process
+  # left in /dev/shm.
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LANG=C.UTF-8;TAVU_SOURCE_DIR=${TAVU_SOURCE_ROOT};TAVU_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LANG=C.UTF-8;TAVU_SOURCE_DIR=${TAVU_SOURCE_ROOT};TAVU_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1;GST_PLUGIN_FEATURE_RANK=jackaudiosink:NONE,jackaudiosrc:NONE,openalsink:NONE,openalsrc:NONE")
 endfunction()
 
 # Areas of the app library (app/core/<area>, app/features/<area>).

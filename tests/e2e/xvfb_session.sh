@@ -3,6 +3,11 @@
 #
 # Xvfb picks a free display itself (-displayfd), so tests running side by side never share one.
 
+# Without a sound server GStreamer would fall back to JACK (directly or through OpenAL), whose
+# client blocks for good on a lock that a killed process left behind in /dev/shm; the program then
+# hangs creating its first player.
+export GST_PLUGIN_FEATURE_RANK="jackaudiosink:NONE,jackaudiosrc:NONE,openalsink:NONE,openalsrc:NONE"
+
 start_xvfb() {
   local size="$1"
   local fifo
