@@ -1,6 +1,6 @@
 #pragma once
 // The values the standard method codec carries: null, bool, 32- and 64-bit integers, doubles,
-// UTF-8 strings, byte / int32 / int64 / float64 arrays, lists and maps of values.
+// UTF-8 strings, byte / int32 / int64 / float64 arrays, lists, maps of values and float32 arrays.
 
 #include <cstdint>
 #include <utility>
@@ -18,7 +18,7 @@ using EncodableMap = std::vector<std::pair<EncodableValue, EncodableValue>>;
 
 using EncodableVariant = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string,
                                       std::vector<uint8_t>, std::vector<int32_t>, std::vector<int64_t>,
-                                      std::vector<double>, EncodableList, EncodableMap>;
+                                      std::vector<double>, EncodableList, EncodableMap, std::vector<float>>;
 
 class EncodableValue : public EncodableVariant {
  public:

@@ -20,6 +20,7 @@ enum Type : uint8_t {
   kFloat64List = 11,
   kList = 12,
   kMap = 13,
+  kFloat32List = 14,
 };
 
 // Deeper nesting than any real message needs; it keeps a hostile message from exhausting the stack.
@@ -88,6 +89,8 @@ void encodeValue(const EncodableValue &value, Bytes &out) {
           putArray(out, kInt64List, v);
         } else if constexpr (std::is_same_v<T, std::vector<double>>) {
           putArray(out, kFloat64List, v);
+        } else if constexpr (std::is_same_v<T, std::vector<float>>) {
+          putArray(out, kFloat32List, v);
         } else if constexpr (std::is_same_v<T, EncodableList>) {
           out.push_back(kList);
           putSize(out, v.size());
@@ -190,6 +193,8 @@ std::optional<EncodableValue> ValueReader::readAt(int depth) {
       return readArray<int64_t>(8);
     case kFloat64List:
       return readArray<double>(8);
+    case kFloat32List:
+      return readArray<float>(4);
     case kList: {
       uint32_t count = 0;
       // Every element takes at least one byte, which bounds what a forged count can reserve.

@@ -45,6 +45,7 @@ std::vector<WireCase> wireCases() {
        bytesOf({10, 1, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff})},
       {"float64 array aligned to 8", std::vector<double>{1.0},
        bytesOf({11, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f})},
+      {"float32 array aligned to 4", std::vector<float>{1.0f}, bytesOf({14, 1, 0, 0, 0, 0, 0x80, 0x3f})},
       {"list", EncodableList{EncodableValue(), "a"}, bytesOf({12, 2, 0, 7, 1, 'a'})},
       {"alignment counts from the message start", EncodableList{true, 1.0},
        bytesOf({12, 2, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f})},
