@@ -13,6 +13,10 @@
 
 namespace tavu {
 
+// The desktop host answers isDefault and makeDefault, so the settings screen offers its phone
+// links row; a build without such a host leaves the row out.
+inline constexpr bool supportsPhoneLinks = true;
+
 // A channel call the host answered with an error, did not implement, or answered unreadably.
 class ChannelCallError : public std::runtime_error {
  public:
