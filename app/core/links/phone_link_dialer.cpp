@@ -7,20 +7,20 @@ Q_DECLARE_LOGGING_CATEGORY(lcLinks)
 namespace tavu {
 
 void PhoneLinkDialer::linkArrived(const QString &number) {
-  pending_ = PendingLink{number, clock_()};
+  pendingLink_ = PendingLink{number, clock_()};
   dial();
 }
 
 void PhoneLinkDialer::dial() {
-  if (!pending_) return;
-  if (clock_() - pending_->arrived > kMaxWait) {
+  if (!pendingLink_) return;
+  if (clock_() - pendingLink_->arrived > kMaxWait) {
     qCInfo(lcLinks) << "no line registered within" << kMaxWait.count() << "s; the phone link is dropped";
-    pending_.reset();
+    pendingLink_.reset();
     return;
   }
   if (!calls_.canCall()) return;
-  const QString number = pending_->number;
-  pending_.reset();
+  const QString number = pendingLink_->number;
+  pendingLink_.reset();
   if (!calls_.hasCurrentCall()) {
     qCInfo(lcLinks) << "dialling the phone link";
     calls_.call(number);

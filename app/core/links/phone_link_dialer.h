@@ -31,7 +31,7 @@ class PhoneLinkDialer {
   // Every change of the SIP status tries again.
   void sipStatusChanged() { dial(); }
 
-  bool hasPendingLink() const { return pending_.has_value(); }
+  bool hasPendingLink() const { return pendingLink_.has_value(); }
 
  private:
   struct PendingLink {
@@ -42,7 +42,7 @@ class PhoneLinkDialer {
 
   Calls calls_;
   Clock clock_;
-  std::optional<PendingLink> pending_;
+  std::optional<PendingLink> pendingLink_;
 };
 
 }  // namespace tavu
