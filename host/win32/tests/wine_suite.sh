@@ -79,7 +79,22 @@ check "isDefault is false when the user never chose" wait_line "$logs/first.log"
 geometry="$("$WINE" "$probe" show 2>/dev/null | tr -d '\r')"
 check "the window is at (10, 10), 1280 x 720 at 96 DPI (got '$geometry')" test "$geometry" = "10 10 1280 720 visible=1"
 
+# --- the registry rows as written ---------------------------------------------------------------
+classes='HKCU\Software\Classes\Tavu.PhoneLink'
+check "ProgID name" test "$(reg_value "$classes" "")" = "Tavu phone link"
+check "URL Protocol is empty" bash -c "\"$WINE\" reg query '$classes' /v 'URL Protocol' 2>/dev/null | grep -q 'URL Protocol'"
+check "icon row" test "$(reg_value "$classes\\DefaultIcon" "")" = 'C:\Tavu Test\tavu.exe,0'
+check "command row" test "$(reg_value "$classes\\shell\\open\\command" "")" = '"C:\Tavu Test\tavu.exe" "%1"'
+check "application name" test "$(reg_value 'HKCU\Software\Tavu\Capabilities' ApplicationName)" = "Tavu"
+check "capabilities" test "$(reg_value 'HKCU\Software\Tavu\Capabilities' ApplicationDescription)" = "Calls phone numbers you click with Tavu."
+for scheme in tel callto sip; do
+  check "URL association $scheme" test "$(reg_value 'HKCU\Software\Tavu\Capabilities\URLAssociations' "$scheme")" = "Tavu.PhoneLink"
+done
+check "registered application" test "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)" = 'Software\Tavu\Capabilities'
+
 # --- hand-over from second starts ---------------------------------------------------------------
+# A start that hands its link over writes nothing: take one row away and see it stay away.
+"$WINE" reg delete 'HKCU\Software\RegisteredApplications' /v Tavu /f >/dev/null 2>&1
 code="$(run_tavu second 'tel:+98912 345 6789')"
 check "a second start with a link exits 0 (got $code)" test "$code" = 0
 check "the running instance passes the link to the app" wait_line "$logs/first.log" "open tel:+98912 345 6789"
@@ -89,18 +104,7 @@ check "a second start with a non-ASCII link exits 0" test "$code" = 0
 check "the non-ASCII link arrives unchanged, and only the first link counts" wait_line "$logs/first.log" "open $persian_link"
 check "the later link argument is not handed over" bash -c "! grep -qx 'open tel:2' '$logs/first.log'"
 check "a handed-over start never starts an engine" test ! -e "$logs/second.log"
-
-# --- the registry rows as written ---------------------------------------------------------------
-classes='HKCU\Software\Classes\Tavu.PhoneLink'
-check "ProgID name" test "$(reg_value "$classes" "")" = "Tavu phone link"
-check "URL Protocol is empty" bash -c "\"$WINE\" reg query '$classes' /v 'URL Protocol' 2>/dev/null | grep -q 'URL Protocol'"
-check "icon row" test "$(reg_value "$classes\\DefaultIcon" "")" = 'C:\Tavu Test\tavu.exe,0'
-check "command row" test "$(reg_value "$classes\\shell\\open\\command" "")" = '"C:\Tavu Test\tavu.exe" "%1"'
-check "capabilities" test "$(reg_value 'HKCU\Software\Tavu\Capabilities' ApplicationDescription)" = "Calls phone numbers you click with Tavu."
-for scheme in tel callto sip; do
-  check "URL association $scheme" test "$(reg_value 'HKCU\Software\Tavu\Capabilities\URLAssociations' "$scheme")" = "Tavu.PhoneLink"
-done
-check "registered application" test "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)" = 'Software\Tavu\Capabilities'
+check "a handed-over start writes no registry rows" test -z "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)"
 
 # --- quitting: the window closes, the engine goes, the exit code is 0 ----------------------------
 "$WINE" "$probe" close >/dev/null 2>&1
@@ -112,6 +116,8 @@ check "the engine is destroyed on the way out" has_line "$logs/first.log" "destr
 code="$(TAVU_STUB_QUIT_MS=300 run_tavu alone 'TEL:555')"
 check "a start with a link and no instance runs fully and ends with 0 (got $code)" test "$code" = 0
 check "its own link is the first pending link" has_line "$logs/alone.log" "ready TEL:555"
+check "a start that is not handed over writes the registration again" \
+  test "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)" = 'Software\Tavu\Capabilities'
 
 # --- a hung instance: the second start gives up and runs fully ------------------------------------
 "$WINE" "$probe" hang >"$logs/hung.out" 2>&1 &
