@@ -33,12 +33,8 @@ WsCall::WsCall(WsUserAgent *agent, CallDirection direction, std::unique_ptr<Medi
     QObject::connect(media_.get(), &MediaSession::failed, media_.get(), [this](const QString &cause) {
       if (isEnded()) return;
       qCWarning(lcSip) << "media failed:" << cause;
-      if (phase_ == Phase::Confirmed || phase_ == Phase::WaitingAck) {
-        sendBye();
-        finish(CallState::Ended, Originator::System, nameCause(cause));
-      } else {
-        hangup();
-      }
+      // Whatever the phase, the call ends as a hang-up would end it, but with the media's cause.
+      endCall(std::nullopt, cause);
     });
   }
 }
@@ -205,7 +201,9 @@ void WsCall::onInviteResponse(const SipMessage &response) {
       return;
     }
     const QByteArray body = response.body();
-    if (!looksLikeSdp(body)) {
+    // Only an answer without a body lacks SDP; any other body is the media's to judge, which
+    // names what is wrong with it.
+    if (body.trimmed().isEmpty()) {
       sendAck();
       sendBye();
       notifyOutcome(status, response.reason());
@@ -450,7 +448,15 @@ void WsCall::onAck(const SipMessage &ack) {
   stopRetransmit();
   if (offerInAck_) {
     offerInAck_ = false;
-    if (looksLikeSdp(ack.body())) runRemoteAnswer(ack.body(), false);
+    const bool setUp = phase_ == Phase::WaitingAck;
+    if (setUp && ack.body().trimmed().isEmpty()) {
+      // Our 2xx carried the call's only offer and the ACK brought no answer: there is no media
+      // to carry the call. (A refresh of a running call keeps the media it has.)
+      sendBye();
+      finish(CallState::Failed, Originator::Remote, nameCause(causes::kMissingSdp));
+      return;
+    }
+    if (setUp || looksLikeSdp(ack.body())) runRemoteAnswer(ack.body(), false);
   }
   if (phase_ == Phase::WaitingAck) {
     phase_ = Phase::Confirmed;
@@ -619,24 +625,29 @@ void WsCall::onRefer(const SipMessage &refer) {
 
 // ---- user actions ----
 
-void WsCall::hangup(std::optional<int> statusCode) {
+void WsCall::hangup(std::optional<int> statusCode) { endCall(statusCode, std::nullopt); }
+
+void WsCall::endCall(std::optional<int> statusCode, const std::optional<QString> &failure) {
   if (isEnded()) return;
+  // The user's hang-up names what happened to the call; a failure names itself.
+  const Originator by = failure ? Originator::System : Originator::Local;
+  const auto causeOr = [&failure](const QString &cause) { return nameCause(failure.value_or(cause)); };
   switch (phase_) {
     case Phase::Starting:
-      finish(CallState::Failed, Originator::Local, nameCause(causes::kCanceled));
+      finish(CallState::Failed, by, causeOr(causes::kCanceled));
       return;
     case Phase::Inviting:
       if (gotProvisional_)
         sendCancel();
       else
         cancelWanted_ = true;  // a CANCEL may only follow a provisional answer
-      finish(CallState::Failed, Originator::Local, nameCause(causes::kCanceled));
+      finish(CallState::Failed, by, causeOr(causes::kCanceled));
       return;
     case Phase::Ringing:
     case Phase::Answering: {
       const int status = statusCode.value_or(480);
       sendFinal(status >= 300 && status <= 699 ? status : 480);
-      finish(CallState::Failed, Originator::Local, nameCause(causes::kRejected));
+      finish(CallState::Failed, by, causeOr(causes::kRejected));
       return;
     }
     case Phase::WaitingAck:
@@ -646,14 +657,14 @@ void WsCall::hangup(std::optional<int> statusCode) {
         const bool expecting = ackExpected_;
         phase_ = Phase::Ended;
         if (media_) media_->close();
-        emitState(CallState::Ended, Originator::Local, nameCause(causes::kTerminated));
+        emitState(CallState::Ended, by, causeOr(causes::kTerminated));
         if (!expecting) sendBye();
         if (agent_) agent_->forgetCall(id_);
       }
       return;
     case Phase::Confirmed:
       sendBye();
-      finish(CallState::Ended, Originator::Local, nameCause(causes::kTerminated));
+      finish(CallState::Ended, by, causeOr(causes::kTerminated));
       return;
     case Phase::Ended:
       return;

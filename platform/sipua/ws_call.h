@@ -88,6 +88,9 @@ class WsCall final : public Call, public std::enable_shared_from_this<WsCall> {
   void onNotify(const SipMessage &notify);
   void onRefer(const SipMessage &refer);
   void syncHold();
+  // Ends the call in whatever phase it is in: a hang-up (statusCode for a declined incoming
+  // call), or with failure as the cause the call ends with.
+  void endCall(std::optional<int> statusCode, const std::optional<QString> &failure);
   SipMessage inDialog(const QString &method);
   void finish(CallState state, Originator originator, const Cause &cause);
   void emitState(CallState state, Originator originator, const Cause &cause = {});

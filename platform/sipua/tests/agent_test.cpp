@@ -63,8 +63,9 @@ class AgentTest : public QObject {
     QVERIFY(agent_->isRegistered());
   }
 
-  // An incoming call from 1002, ringing; returns the call and the INVITE.
-  std::pair<std::shared_ptr<Call>, SipMessage> incomingCall() {
+  // An incoming call from 1002, ringing; returns the call and the INVITE (which carries an
+  // offer unless told otherwise).
+  std::pair<std::shared_ptr<Call>, SipMessage> incomingCall(bool withOffer = true) {
     SipMessage invite = SipMessage::request(QStringLiteral("INVITE"), agent_->contactUri());
     invite.addHeader(QStringLiteral("Via"), QStringLiteral("SIP/2.0/WS peer.invalid;branch=z9hG4bKin") + peer_->tag());
     invite.addHeader(QStringLiteral("From"), QStringLiteral("\"Reza\" <sip:1002@tavu.test>;tag=") + peer_->tag());
@@ -73,11 +74,35 @@ class AgentTest : public QObject {
     invite.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 INVITE"));
     invite.addHeader(QStringLiteral("Contact"), QStringLiteral("<sip:1002@peer.invalid;transport=ws>"));
     if (!inviteExpires_.isEmpty()) invite.addHeader(QStringLiteral("Expires"), inviteExpires_);
-    invite.setBody(offer(), QStringLiteral("application/sdp"));
+    if (withOffer) invite.setBody(offer(), QStringLiteral("application/sdp"));
     peer_->send(invite);
     if (!peer_->nextResponse(180, QStringLiteral("INVITE"))) return {};
     if (!QTest::qWaitFor([&] { return events_.incoming() != nullptr; })) return {};
     return {events_.incoming(), invite};
+  }
+
+  // The peer's ACK of the agent's 2xx to the INVITE: the To of that 2xx, with the agent's tag.
+  SipMessage ackOf(const SipMessage &invite, const QByteArray &sdp = {}) {
+    const SipMessage twoHundred = [&] {
+      for (const auto &m : peer_->received())
+        if (m.isResponse() && m.status() == 200) return m;
+      return SipMessage();
+    }();
+    SipMessage a = SipMessage::request(QStringLiteral("ACK"), QStringLiteral("sip:x@y.invalid"));
+    a.addHeader(QStringLiteral("Via"), QStringLiteral("SIP/2.0/WS peer.invalid;branch=z9hG4bKack"));
+    a.addHeader(QStringLiteral("From"), invite.header(QStringLiteral("From")));
+    a.addHeader(QStringLiteral("To"), twoHundred.header(QStringLiteral("To")));
+    a.addHeader(QStringLiteral("Call-ID"), invite.header(QStringLiteral("Call-ID")));
+    a.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 ACK"));
+    if (!sdp.isEmpty()) a.setBody(sdp, QStringLiteral("application/sdp"));
+    return a;
+  }
+
+  // The call's last Ended or Failed event.
+  const RecordingListener::CallEvent *endOf(const Call *call) const {
+    for (auto it = events_.calls.crbegin(); it != events_.calls.crend(); ++it)
+      if (it->call.get() == call && (it->state == CallState::Ended || it->state == CallState::Failed)) return &*it;
+    return nullptr;
   }
 
  private slots:
@@ -360,25 +385,103 @@ class AgentTest : public QObject {
     QCOMPARE(events_.statesOf(call.get()).back(), CallState::Failed);
   }
 
+  // A final answer whose SDP cannot carry the call ends it with the cause the media names, and
+  // the dialog that the 2xx opened is closed again.
+  void finalAnswersWithoutUsableMedia_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no SDP") << QByteArray() << "Missing SDP";
+    QTest::newRow("not SDP") << QByteArray("hello") << "Bad Media Description";
+    QTest::newRow("no audio") << QByteArray("v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\nm=video 4000 RTP/AVP 96\r\n")
+                              << "Incompatible SDP";
+  }
+  void finalAnswersWithoutUsableMedia() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, cause);
+    startAgent(false);
+    auto call = agent_->call(QStringLiteral("1002"), {});
+    QVERIFY(call);
+    const auto invite = peer_->nextRequest(QStringLiteral("INVITE"));
+    QVERIFY(invite);
+    peer_->send(peer_->reply(*invite, 200, body));
+    QVERIFY(peer_->nextRequest(QStringLiteral("ACK")));
+    QVERIFY(peer_->nextRequest(QStringLiteral("BYE")));
+    QTRY_VERIFY(endOf(call.get()));
+    QCOMPARE(endOf(call.get())->cause.cause, cause);
+  }
+
+  // An INVITE without an offer gets ours in the 2xx; an ACK without the answer leaves the call
+  // without media, so it ends.
+  void ackWithoutTheAnswerEndsTheCall() {
+    startAgent(false);
+    auto [call, invite] = incomingCall(false);
+    QVERIFY(call);
+    call->answer({});
+    const auto ok = peer_->nextResponse(200, QStringLiteral("INVITE"));
+    QVERIFY(ok);
+    QVERIFY(ok->body().contains("m=audio"));
+    peer_->send(ackOf(invite));
+    QVERIFY(peer_->nextRequest(QStringLiteral("BYE")));
+    QTRY_VERIFY(endOf(call.get()));
+    QCOMPARE(endOf(call.get())->state, CallState::Failed);
+    QCOMPARE(endOf(call.get())->cause.cause, QStringLiteral("Missing SDP"));
+    QVERIFY(!events_.lastCall(CallState::Confirmed, call.get()));
+  }
+
+  // Media that fails (a microphone that cannot be opened, ICE or DTLS) ends the call with its
+  // own cause in every phase, and the call ends on the wire the way that phase allows.
+  void mediaFailureEndsTheCallWithItsCause_data() {
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("wire");  // what the far end gets
+    QTest::newRow("outgoing, early media") << "early" << "User Denied Media Access" << "CANCEL";
+    QTest::newRow("outgoing, answered") << "answered" << "WebRTC Error" << "BYE";
+    QTest::newRow("incoming, before the ACK") << "unacknowledged" << "WebRTC Error" << "BYE";
+  }
+  void mediaFailureEndsTheCallWithItsCause() {
+    QFETCH(QString, phase);
+    QFETCH(QString, cause);
+    QFETCH(QString, wire);
+    startAgent(false);
+    std::shared_ptr<Call> call;
+    std::optional<SipMessage> invite;
+    if (phase == QLatin1String("unacknowledged")) {
+      auto [in, inInvite] = incomingCall();
+      QVERIFY(in);
+      call = in;
+      invite = inInvite;
+      call->answer({});
+      QVERIFY(peer_->nextResponse(200, QStringLiteral("INVITE")));
+    } else {
+      call = agent_->call(QStringLiteral("1002"), {});
+      QVERIFY(call);
+      invite = peer_->nextRequest(QStringLiteral("INVITE"));
+      QVERIFY(invite);
+      peer_->send(peer_->reply(*invite, phase == QLatin1String("early") ? 183 : 200, offer()));
+      if (phase == QLatin1String("early"))
+        QTRY_VERIFY(events_.lastCall(CallState::Progress, call.get()));
+      else
+        QTRY_VERIFY(events_.lastCall(CallState::Confirmed, call.get()));
+    }
+    emit media_.last()->failed(cause);
+    QTRY_VERIFY(endOf(call.get()));
+    QCOMPARE(endOf(call.get())->cause.cause, cause);
+    QCOMPARE(endOf(call.get())->originator, Originator::System);
+    if (phase == QLatin1String("unacknowledged")) {
+      // A BYE may only follow the ACK.
+      QVERIFY(!peer_->saw([](const SipMessage &m) { return m.method() == QLatin1String("BYE"); }, 200));
+      peer_->send(ackOf(*invite));
+    }
+    QVERIFY(peer_->nextRequest(wire));
+  }
+
   void dtmfTonesAreSpacedAndEventsStopAfterRemoval() {
     startAgent(false);
     auto [call, invite] = incomingCall();
     QVERIFY(call);
     call->answer({});
     QVERIFY(peer_->nextResponse(200, QStringLiteral("INVITE")));
-    // The ACK carries the To of the agent's 2xx, with the agent's tag.
-    const SipMessage twoHundred = [&] {
-      for (const auto &m : peer_->received())
-        if (m.isResponse() && m.status() == 200) return m;
-      return SipMessage();
-    }();
-    SipMessage a = SipMessage::request(QStringLiteral("ACK"), QStringLiteral("sip:x@y.invalid"));
-    a.addHeader(QStringLiteral("Via"), QStringLiteral("SIP/2.0/WS peer.invalid;branch=z9hG4bKack"));
-    a.addHeader(QStringLiteral("From"), invite.header(QStringLiteral("From")));
-    a.addHeader(QStringLiteral("To"), twoHundred.header(QStringLiteral("To")));
-    a.addHeader(QStringLiteral("Call-ID"), invite.header(QStringLiteral("Call-ID")));
-    a.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 ACK"));
-    peer_->send(a);
+    peer_->send(ackOf(invite));
     QTRY_VERIFY(events_.lastCall(CallState::Confirmed, call.get()));
     call->sendDtmf(QStringLiteral("1x#"));
     auto *session = media_.last();
