@@ -21,16 +21,24 @@ std::optional<HostPort> hostPort(QString rest) {
     hp.query = rest.mid(q + 1);
     rest.truncate(q);
   }
+  std::optional<QString> port;
   if (rest.startsWith(QLatin1Char('['))) {
     const qsizetype close = rest.indexOf(QLatin1Char(']'));
     if (close < 0) return std::nullopt;
     hp.host = rest.left(close + 1);
     rest = rest.mid(close + 1);
-    if (rest.startsWith(QLatin1Char(':'))) hp.port = rest.mid(1).toInt();
+    if (rest.startsWith(QLatin1Char(':'))) port = rest.mid(1);
+    else if (!rest.isEmpty()) return std::nullopt;
   } else {
     const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
     hp.host = colon >= 0 ? rest.left(colon) : rest;
-    if (colon >= 0) hp.port = rest.mid(colon + 1).toInt();
+    if (colon >= 0) port = rest.mid(colon + 1);
+  }
+  if (port) {
+    // A port is a number; anything else (user:secret@host written into the URL) is no server.
+    bool ok = false;
+    hp.port = port->toInt(&ok);
+    if (!ok || hp.port < 1 || hp.port > 65535) return std::nullopt;
   }
   static const QRegularExpression hostForm(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9.-]+)$"));
   if (hp.host.isEmpty() || !hostForm.match(hp.host).hasMatch()) return std::nullopt;
@@ -60,7 +68,7 @@ IceUris iceUris(const QList<sipua::IceServer> &servers) {
         continue;
       }
       if (user.isEmpty() || credential.isEmpty()) {
-        out.ignored << url;
+        out.ignored << redactedUri(url);
         continue;
       }
       const int port = hp->port ? hp->port : (scheme == QLatin1String("turns") ? 5349 : 3478);

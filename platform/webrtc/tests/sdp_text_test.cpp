@@ -181,30 +181,41 @@ class SdpTextTest : public QObject {
     QTest::addColumn<QList<tavu::sipua::IceServer>>("servers");
     QTest::addColumn<QString>("stun");
     QTest::addColumn<QStringList>("turns");
+    QTest::addColumn<QStringList>("ignored");  // as logged
     using S = tavu::sipua::IceServer;
-    QTest::newRow("none") << QList<S>{} << QString() << QStringList{};
+    QTest::newRow("none") << QList<S>{} << QString() << QStringList{} << QStringList{};
     QTest::newRow("stun with default port") << QList<S>{S{{"urls", "stun:stun.example.org"}}}
-                                            << "stun://stun.example.org:3478" << QStringList{};
+                                            << "stun://stun.example.org:3478" << QStringList{} << QStringList{};
     QTest::newRow("old url key, first stun wins")
         << QList<S>{S{{"url", "stun:a.example:1234"}}, S{{"urls", "stun:b.example"}}} << "stun://a.example:1234"
-        << QStringList{};
+        << QStringList{} << QStringList{};
     QTest::newRow("turn with credentials and transport")
         << QList<S>{S{{"urls", "turn:relay.example:3478?transport=tcp"}, {"username", "u:1"}, {"credential", "p@ss/w"}}}
-        << QString() << QStringList{"turn://u%3A1:p%40ss%2Fw@relay.example:3478?transport=tcp"};
+        << QString() << QStringList{"turn://u%3A1:p%40ss%2Fw@relay.example:3478?transport=tcp"} << QStringList{};
     QTest::newRow("several urls in one entry")
         << QList<S>{S{{"urls", "stun:relay.example:3478, turns:relay.example"}, {"username", "u"}, {"credential", "c"}}}
-        << "stun://relay.example:3478" << QStringList{"turns://u:c@relay.example:5349"};
+        << "stun://relay.example:3478" << QStringList{"turns://u:c@relay.example:5349"} << QStringList{};
     QTest::newRow("turn without credentials, bad scheme, bad host")
         << QList<S>{S{{"urls", "turn:relay.example"}}, S{{"urls", "http://x"}}, S{{"urls", "stun:bad_host!"}}}
-        << QString() << QStringList{};
+        << QString() << QStringList{} << QStringList{"turn:relay.example", "http://x", "stun:bad_host!"};
+    QTest::newRow("port out of range or not a number")
+        << QList<S>{S{{"urls", "stun:relay.example:99999"}}, S{{"urls", "stun:relay.example:34x"}}} << QString()
+        << QStringList{} << QStringList{"stun:relay.example:99999", "stun:relay.example:34x"};
+    // A secret written into the URL is not a host and port, and never reaches the log.
+    QTest::newRow("secret inside the url")
+        << QList<S>{S{{"urls", "turn:user:secret@relay.example"}},
+                    S{{"urls", "turns:user:secret@relay.example:5349"}, {"username", "u"}, {"credential", "c"}}}
+        << QString() << QStringList{} << QStringList{"turn:***@relay.example", "turns:***@relay.example:5349"};
   }
   void iceServers() {
     QFETCH(QList<tavu::sipua::IceServer>, servers);
     QFETCH(QString, stun);
     QFETCH(QStringList, turns);
+    QFETCH(QStringList, ignored);
     const IceUris uris = iceUris(servers);
     QCOMPARE(uris.stun, stun);
     QCOMPARE(uris.turns, turns);
+    QCOMPARE(uris.ignored, ignored);
   }
 
   void redactedUriHidesTheSecret() {

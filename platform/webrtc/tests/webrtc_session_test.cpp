@@ -6,6 +6,7 @@
 #include "platform/webrtc/tests/call_pair.h"
 
 #include <QTest>
+#include <QUdpSocket>
 
 
 #include <qcoro/qcorotask.h>
@@ -14,6 +15,7 @@ using namespace tavu::media;
 using namespace tavu::media::testing;
 using tavu::sipua::MediaDirection;
 using tavu::sipua::MediaError;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -199,6 +201,35 @@ class WebRtcSessionTest : public QObject {
     QCOMPARE(causeOf([&] { await(a.session->setRemoteAnswer(answer, false)); }), cause);
     CallEnd b(1000);
     QCOMPARE(causeOf([&] { await(b.session->answerOffer(answer, MediaDirection::SendRecv)); }), cause);
+  }
+
+  // The account's ICE servers when it has any, else the stack's default: the STUN server that
+  // gathering asks for our public address shows which list the session took.
+  void iceServersOfTheAccountElseTheDefault_data() {
+    QTest::addColumn<bool>("accountHasServers");
+    QTest::newRow("the account's servers") << true;
+    QTest::newRow("none in the account: the default") << false;
+  }
+  void iceServersOfTheAccountElseTheDefault() {
+    QFETCH(bool, accountHasServers);
+    QUdpSocket account, fallback;
+    QVERIFY(account.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(fallback.bind(QHostAddress::LocalHost, 0));
+    const auto stunAt = [](const QUdpSocket &s) {
+      return tavu::sipua::IceServer{{QStringLiteral("urls"), QStringLiteral("stun:127.0.0.1:%1").arg(s.localPort())}};
+    };
+    ToneMeter ear;
+    WebRtcMediaOptions options = testOptions(440, &ear);
+    options.defaultIceServers = {stunAt(fallback)};
+    options.gatheringTimeout = 500ms;  // nobody answers the STUN requests
+    tavu::sipua::MediaConfig config;
+    if (accountHasServers) config.iceServers = {stunAt(account)};
+    WebRtcMediaSession session(options, config);
+    await(session.createOffer(MediaDirection::SendRecv));
+    QUdpSocket &asked = accountHasServers ? account : fallback;
+    QUdpSocket &unasked = accountHasServers ? fallback : account;
+    QTRY_VERIFY_WITH_TIMEOUT(asked.hasPendingDatagrams(), kFlowTimeout);
+    QVERIFY(!unasked.hasPendingDatagrams());
   }
 
   void closedSessionIsQuiet() {
