@@ -861,6 +861,18 @@ QCoro::Task<void> WebRtcMediaSession::setRemoteAnswer(QString sdpText, bool prov
   ensureOpen("setRemoteAnswer");
   const QString problem = sdp::problem(sdpText);
   if (!problem.isEmpty()) throw MediaError(problem);
+  // One answer at a time: a final answer that comes right after the early media's waits until
+  // that one is in webrtcbin, then only updates it.
+  while (applyingAnswer_ && !closed_) co_await NextChange{this};
+  ensureOpen("setRemoteAnswer");
+  applyingAnswer_ = true;
+  struct Applied {
+    WebRtcMediaSession *session;
+    ~Applied() {
+      session->applyingAnswer_ = false;
+      session->changed();
+    }
+  } applied{this};
   if (awaitingAnswer_) {
     QString mid = sdp::mid(localSdp_);
     if (mid.isEmpty()) mid = QStringLiteral("0");

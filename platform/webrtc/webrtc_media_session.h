@@ -135,6 +135,7 @@ class WebRtcMediaSession : public sipua::MediaSession {
   QString localSdp_;   // the last complete description we sent
   QString remoteSdp_;  // the last one the far end sent
   bool awaitingAnswer_ = false;  // our offer is in webrtcbin, no answer applied yet
+  bool applyingAnswer_ = false;  // a far end's answer is on its way into webrtcbin
   bool negotiated_ = false;
   bool sending_ = false;  // the send chain is built
   std::optional<sdp::Codec> codec_;

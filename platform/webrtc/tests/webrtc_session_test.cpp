@@ -160,6 +160,19 @@ class WebRtcSessionTest : public QObject {
     QVERIFY(a.failures.isEmpty());
   }
 
+  // A far end that answers at once after its early media: the final answer arrives while the
+  // early one is still going into webrtcbin, and the call must take both.
+  void finalAnswerRightAfterEarlyMedia() {
+    CallEnd a(440), b(1000);
+    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+    const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+    QCoro::Task<void> early = a.session->setRemoteAnswer(answer, true);
+    QCOMPARE(causeOf([&] { await(a.session->setRemoteAnswer(sdp::withNextVersion(answer), false)); }), QString());
+    QCOMPARE(causeOf([&] { await(std::move(early)); }), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), kFlowTimeout);
+    QVERIFY(a.failures.isEmpty());
+  }
+
   // A far end whose certificate is not the one its SDP names is a man in the middle: the call
   // fails and no audio ever passes either way.
   void certificateMismatchFailsTheCall() {
