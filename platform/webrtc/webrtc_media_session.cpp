@@ -928,6 +928,9 @@ QCoro::Task<void> WebRtcMediaSession::reconcile(QString answer) {
   if (mid.isEmpty()) mid = QStringLiteral("0");
   const QString answerWithMid = sdp::withMid(answer, mid);
   co_await setDescription("set-remote-description", GST_WEBRTC_SDP_TYPE_ANSWER, answerWithMid, kIncompatible);
+  // From here on the far end is the one that answered: its certificate, not the early one's,
+  // is what the DTLS peer must show before any audio passes.
+  remoteSdp_ = answer;
   verified_ = false;
   applyGates();
   checkDtls();

@@ -46,6 +46,21 @@ QString causeOf(const std::function<void()> &step) {
   return {};
 }
 
+// The description with a certificate fingerprint that no session here has.
+QString withOtherFingerprint(const QString &text) {
+  const auto fp = sdp::fingerprint(text);
+  if (!fp) return text;
+  QByteArray wrong = fp->digest;
+  wrong[0] = char(wrong[0] ^ 0x5a);
+  QStringList hex;
+  for (char c : wrong) hex << QString::number(uchar(c), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+  QStringList lines = sdp::splitLines(text);
+  for (QString &l : lines)
+    if (l.startsWith(QLatin1String("a=fingerprint:")))
+      l = QLatin1String("a=fingerprint:") + fp->algorithm + QLatin1Char(' ') + hex.join(QLatin1Char(':'));
+  return sdp::joinLines(lines);
+}
+
 }  // namespace
 
 class WebRtcSessionTest : public QObject {
@@ -173,22 +188,32 @@ class WebRtcSessionTest : public QObject {
     QVERIFY(a.failures.isEmpty());
   }
 
+  // A forked call: early media from one far end, the final answer from another. webrtcbin
+  // keeps the early one's DTLS association, so audio may only go on when the peer on it shows
+  // the certificate of the far end that answered; otherwise the call fails at once instead of
+  // playing the early party as if it had answered.
+  void finalAnswerFromAnotherFarEndMustShowItsCertificate() {
+    CallEnd a(440), early(1000), answering(1500);
+    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+    await(a.session->setRemoteAnswer(await(early.session->answerOffer(offer, MediaDirection::SendRecv)), true));
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(early.tone) && a.session->peerVerified(), kFlowTimeout);
+    // In one process every session has the same certificate: the answering end's SDP names
+    // another, as a far end elsewhere would.
+    const QString taken = withOtherFingerprint(await(answering.session->answerOffer(offer, MediaDirection::SendRecv)));
+    await(a.session->setRemoteAnswer(taken, false));
+    QTRY_COMPARE_WITH_TIMEOUT(a.failures, QStringList{QStringLiteral("WebRTC Error")}, kFlowTimeout);
+    QVERIFY(!a.session->isPlaying() && !a.session->isSending());
+    QVERIFY(!a.session->peerVerified());
+  }
+
   // A far end whose certificate is not the one its SDP names is a man in the middle: the call
   // fails and no audio ever passes either way.
   void certificateMismatchFailsTheCall() {
     CallEnd a(440), b(1000);
     const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
-    QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
-    const auto fp = sdp::fingerprint(answer);
-    QVERIFY(fp);
-    QByteArray wrong = fp->digest;
-    wrong[0] = char(wrong[0] ^ 0x5a);
-    QStringList hex;
-    for (char c : wrong) hex << QString::number(uchar(c), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    QStringList lines = sdp::splitLines(answer);
-    for (QString &l : lines)
-      if (l.startsWith(QLatin1String("a=fingerprint:"))) l = QLatin1String("a=fingerprint:") + fp->algorithm + QLatin1Char(' ') + hex.join(QLatin1Char(':'));
-    await(a.session->setRemoteAnswer(sdp::joinLines(lines), false));
+    const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+    QVERIFY(sdp::fingerprint(answer));
+    await(a.session->setRemoteAnswer(withOtherFingerprint(answer), false));
     QTRY_COMPARE_WITH_TIMEOUT(a.failures, QStringList{QStringLiteral("WebRTC Error")}, kFlowTimeout);
     QVERIFY(!a.session->isSending() && !a.session->isPlaying());
     QVERIFY(!a.session->peerVerified());
