@@ -248,6 +248,84 @@ QString withoutMid(const QString &sdp) {
   return joinLines(lines);
 }
 
+namespace {
+
+// Each m= line with the lines up to the next one.
+QList<QStringList> mediaSections(const QStringList &lines) {
+  QList<QStringList> out;
+  for (qsizetype i = firstMedia(lines); i < lines.size(); ++i) {
+    if (lines[i].startsWith(QLatin1String("m="))) out.append(QStringList{});
+    out.last() << lines[i];
+  }
+  return out;
+}
+
+QString sectionMid(const QStringList &section) {
+  for (const QString &l : section)
+    if (l.startsWith(QLatin1String("a=mid:"))) return l.mid(6).trimmed();
+  return {};
+}
+
+bool isAudio(const QStringList &section) { return section.first().startsWith(QLatin1String("m=audio ")); }
+
+}  // namespace
+
+QString audioOnly(const QString &offer) {
+  const QStringList lines = splitLines(offer);
+  const QList<QStringList> sections = mediaSections(lines);
+  QStringList dropped;  // the mids of the sections webrtcbin does not see
+  QStringList out = lines.mid(0, firstMedia(lines));
+  bool audioTaken = false;
+  QStringList kept;
+  for (const QStringList &section : sections) {
+    if (isAudio(section) && !audioTaken) {
+      audioTaken = true;
+      kept = section;
+    } else if (!sectionMid(section).isEmpty()) {
+      dropped << sectionMid(section);
+    }
+  }
+  if (dropped.isEmpty() && sections.size() <= 1) return offer;
+  for (QString &l : out) {
+    if (!l.startsWith(QLatin1String("a=group:"))) continue;
+    QStringList mids = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString semantics = mids.takeFirst();
+    mids.removeIf([&dropped](const QString &mid) { return dropped.contains(mid); });
+    l = (QStringList{semantics} + mids).join(QLatin1Char(' '));
+  }
+  // A group of nothing but its own name is no group.
+  out.removeIf([](const QString &l) { return l.startsWith(QLatin1String("a=group:")) && !l.contains(QLatin1Char(' ')); });
+  return joinLines(out + kept);
+}
+
+QString withRefusedSections(const QString &answer, const QString &offer) {
+  const QList<QStringList> offered = mediaSections(splitLines(offer));
+  if (offered.size() <= 1) return answer;
+  const QStringList lines = splitLines(answer);
+  QStringList ours;
+  for (const QStringList &section : mediaSections(lines))
+    if (isAudio(section)) {
+      ours = section;
+      break;
+    }
+  const bool withMids = !sectionMid(ours).isEmpty();
+  QStringList out = lines.mid(0, firstMedia(lines));
+  bool audioPlaced = false;
+  for (const QStringList &section : offered) {
+    if (isAudio(section) && !audioPlaced && !ours.isEmpty()) {
+      audioPlaced = true;
+      out << ours;
+      continue;
+    }
+    // m=<media> 0 <proto> <formats>: the same media line, refused.
+    QStringList m = section.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (m.size() > 1) m[1] = QStringLiteral("0");
+    out << m.join(QLatin1Char(' ')) << QStringLiteral("c=IN IP4 0.0.0.0");
+    if (withMids && !sectionMid(section).isEmpty()) out << QLatin1String("a=mid:") + sectionMid(section);
+  }
+  return joinLines(out);
+}
+
 QString iceUfrag(const QString &sdp) { return attribute(splitLines(sdp), QLatin1String("ice-ufrag")); }
 
 std::optional<Fingerprint> fingerprint(const QString &sdp) {

@@ -64,6 +64,13 @@ QString withDefaultCandidate(const QString &sdp);
 // The answer to an offer that had no a=mid carries none either (webrtcbin always writes one).
 QString withoutMid(const QString &sdp);
 
+// Calls are audio only. The far end's offer as webrtcbin is to see it: its first audio section
+// alone, the other sections' mids taken out of any group line.
+QString audioOnly(const QString &offer);
+// Our answer with one section for each of the offer's, in the offer's order: the answer's audio
+// section in place of the offer's first audio section, every other one refused (port 0).
+QString withRefusedSections(const QString &answer, const QString &offer);
+
 QString iceUfrag(const QString &sdp);
 std::optional<Fingerprint> fingerprint(const QString &sdp);
 // Same ICE credentials and certificate: the same far end, so a later description from it only

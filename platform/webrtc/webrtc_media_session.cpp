@@ -949,15 +949,18 @@ QCoro::Task<QString> WebRtcMediaSession::answerOffer(QString offer, MediaDirecti
     remoteSdp_ = offer;
     localDirection_ = localDirection;
     active_ = answerDirection;
-    localSdp_ = sdp::withNextVersion(sdp::withDirection(localSdp_, answerDirection));
+    localSdp_ = sdp::withRefusedSections(sdp::withNextVersion(sdp::withDirection(localSdp_, answerDirection)), offer);
     qCInfo(lcMedia) << "offer updated:" << sdp::directionName(active_);
     applyGates();
     co_return QString(localSdp_);  // a copy: the compiler moves from a named member here
   }
   if (awaitingAnswer_) throw MediaError(kWebRtcError, QStringLiteral("an offer while ours is unanswered"));
   buildPipeline();
-  const QString offerMid = sdp::mid(offer);
-  const QString offerWithMid = offerMid.isEmpty() ? sdp::withMid(offer, QStringLiteral("0")) : offer;
+  // webrtcbin would accept video (and run ICE for it): it sees only the audio, and the answer
+  // refuses the rest.
+  const QString audioOffer = sdp::audioOnly(offer);
+  const QString offerMid = sdp::mid(audioOffer);
+  const QString offerWithMid = offerMid.isEmpty() ? sdp::withMid(audioOffer, QStringLiteral("0")) : audioOffer;
   co_await setDescription("set-remote-description", GST_WEBRTC_SDP_TYPE_OFFER, offerWithMid, kIncompatible);
   const Reply reply = co_await promise("create-answer", nullptr);
   const QString error = replyError(reply.get());
@@ -978,7 +981,8 @@ QCoro::Task<QString> WebRtcMediaSession::answerOffer(QString offer, MediaDirecti
   watchDtls();
   startSending();
   QString complete = co_await completeLocal(answerDirection);
-  if (offerMid.isEmpty()) localSdp_ = complete = sdp::withoutMid(complete);
+  if (offerMid.isEmpty()) complete = sdp::withoutMid(complete);
+  localSdp_ = complete = sdp::withRefusedSections(complete, offer);
   applyGates();
   co_return complete;
 }

@@ -150,6 +150,38 @@ class SdpTextTest : public QObject {
     QCOMPARE(sdp::withTelephoneEventOf(fixed, kOffer), fixed);  // only once
   }
 
+  // Calls are audio only: webrtcbin sees the offer's first audio section, and the answer
+  // refuses every other section in its place.
+  void otherMediaRefusedInPlace_data() {
+    QTest::addColumn<QString>("offer");
+    QTest::addColumn<QString>("seen");      // what webrtcbin gets
+    QTest::addColumn<QString>("answer");    // webrtcbin's answer to that
+    QTest::addColumn<QString>("sent");      // what the far end gets
+    const QString audio = QStringLiteral("m=audio 4000 UDP/TLS/RTP/SAVPF 111\r\na=mid:a\r\na=rtpmap:111 opus/48000/2\r\n");
+    const QString ours = QStringLiteral("m=audio 5000 UDP/TLS/RTP/SAVPF 111\r\nc=IN IP4 192.0.2.9\r\na=mid:a\r\n");
+    const QString video = QStringLiteral("m=video 4002 UDP/TLS/RTP/SAVPF 96 97\r\na=mid:v\r\na=rtpmap:96 VP8/90000\r\n");
+    const QString refused = QStringLiteral("m=video 0 UDP/TLS/RTP/SAVPF 96 97\r\nc=IN IP4 0.0.0.0\r\na=mid:v\r\n");
+    QTest::newRow("audio alone: untouched")
+        << section(audio) << section(audio) << section(ours) << section(ours);
+    QTest::newRow("video after the audio, bundled")
+        << section(QStringLiteral("a=group:BUNDLE a v\r\n") + audio + video)
+        << section(QStringLiteral("a=group:BUNDLE a\r\n") + audio) << section(ours) << section(ours + refused);
+    QTest::newRow("video first")
+        << section(video + audio) << section(audio) << section(ours) << section(refused + ours);
+    QTest::newRow("a second audio section and no mids")
+        << section(QStringLiteral("m=audio 4000 RTP/AVP 0\r\nm=audio 4004 RTP/AVP 8\r\n"))
+        << section(QStringLiteral("m=audio 4000 RTP/AVP 0\r\n")) << section(QStringLiteral("m=audio 5000 RTP/AVP 0\r\n"))
+        << section(QStringLiteral("m=audio 5000 RTP/AVP 0\r\nm=audio 0 RTP/AVP 8\r\nc=IN IP4 0.0.0.0\r\n"));
+  }
+  void otherMediaRefusedInPlace() {
+    QFETCH(QString, offer);
+    QFETCH(QString, seen);
+    QFETCH(QString, answer);
+    QFETCH(QString, sent);
+    QCOMPARE(sdp::audioOnly(offer), seen);
+    QCOMPARE(sdp::withRefusedSections(answer, offer), sent);
+  }
+
   void problems_data() {
     QTest::addColumn<QString>("sdp");
     QTest::addColumn<QString>("cause");

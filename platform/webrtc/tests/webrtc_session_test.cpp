@@ -46,6 +46,41 @@ QString causeOf(const std::function<void()> &step) {
   return {};
 }
 
+// The offer with a video section after its audio, as a video phone would send it (its own
+// transport attributes copied from the audio section).
+QString withVideo(const QString &offer) {
+  QStringList lines = sdp::splitLines(offer);
+  QStringList video{QStringLiteral("m=video 9 UDP/TLS/RTP/SAVPF 96"), QStringLiteral("c=IN IP4 0.0.0.0"),
+                    QStringLiteral("a=mid:video1")};
+  for (const QString &l : lines)
+    for (const char *copied : {"a=ice-ufrag:", "a=ice-pwd:", "a=fingerprint:", "a=setup:", "a=rtcp-mux"})
+      if (l.startsWith(QLatin1String(copied))) video << l;
+  video << QStringLiteral("a=rtpmap:96 VP8/90000") << QStringLiteral("a=sendrecv");
+  return sdp::joinLines(lines + video);
+}
+
+// The sections of a description: each m= line with the lines up to the next.
+QList<QStringList> sections(const QString &text) {
+  QList<QStringList> out;
+  for (const QString &l : sdp::splitLines(text)) {
+    if (l.startsWith(QLatin1String("m="))) out.append(QStringList{});
+    if (!out.isEmpty()) out.last() << l;
+  }
+  return out;
+}
+
+// The description without its sections after the first (what the audio-only offerer expects).
+QString firstSectionOnly(const QString &text) {
+  QStringList out;
+  int media = 0;
+  for (const QString &l : sdp::splitLines(text)) {
+    if (l.startsWith(QLatin1String("m="))) ++media;
+    if (l.startsWith(QLatin1String("a=group:"))) continue;
+    if (media <= 1) out << l;
+  }
+  return sdp::joinLines(out);
+}
+
 // The description with a certificate fingerprint that no session here has.
 QString withOtherFingerprint(const QString &text) {
   const auto fp = sdp::fingerprint(text);
@@ -105,6 +140,22 @@ class WebRtcSessionTest : public QObject {
     QVERIFY(!sdp::candidates(answer).isEmpty());
     QVERIFY(sdp::telephoneEvent(answer, 48000).has_value());
     QCOMPARE(sdp::direction(answer), MediaDirection::SendRecv);
+  }
+
+  // Audio only: an offer with video gets its video refused (port 0, nothing else changed in the
+  // answer's order), and the audio of the same offer still flows.
+  void videoInAnOfferIsRefused() {
+    CallEnd a(440), b(1000);
+    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+    const QString answer = await(b.session->answerOffer(withVideo(offer), MediaDirection::SendRecv));
+    const QList<QStringList> parts = sections(answer);
+    QCOMPARE(parts.size(), 2);
+    QVERIFY2(parts[0].first().startsWith(QLatin1String("m=audio ")) && !parts[0].first().startsWith(QLatin1String("m=audio 0 ")),
+             qPrintable(parts[0].first()));
+    QVERIFY2(parts[1].first().startsWith(QLatin1String("m=video 0 ")), qPrintable(parts[1].first()));
+    await(a.session->setRemoteAnswer(firstSectionOnly(answer), false));
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), kFlowTimeout);
+    QVERIFY(a.failures.isEmpty() && b.failures.isEmpty());
   }
 
   void digitsArriveInOrder_data() {
