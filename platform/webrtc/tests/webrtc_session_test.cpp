@@ -2,6 +2,9 @@
 // both ways for each codec, telephone events in order, hold and resume from either side, mute,
 // and the failures a call must end with.
 
+// GLib headers first: they use the word Qt defines as the signals keyword.
+#include <gst/gst.h>
+
 #include "platform/webrtc/sdp_text.h"
 #include "platform/webrtc/tests/call_pair.h"
 
@@ -268,6 +271,35 @@ class WebRtcSessionTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(a.failures, QStringList{QStringLiteral("WebRTC Error")}, kFlowTimeout);
     QVERIFY(!a.session->isSending() && !a.session->isPlaying());
     QVERIFY(!a.session->peerVerified());
+  }
+
+  // A microphone that the sound system will not open is the call's media-access failure, on
+  // either side of the call.
+  void unopenableMicrophoneDeniesMediaAccess_data() {
+    QTest::addColumn<bool>("offerer");
+    QTest::newRow("the caller's microphone") << true;
+    QTest::newRow("the callee's microphone") << false;
+  }
+  void unopenableMicrophoneDeniesMediaAccess() {
+    QFETCH(bool, offerer);
+    GstElementFactory *pulse = gst_element_factory_find("pulsesrc");
+    if (!pulse) QSKIP("no pulsesrc here");
+    gst_object_unref(pulse);
+    const std::function<void(WebRtcMediaOptions &)> refusedMicrophone = [](WebRtcMediaOptions &o) {
+      o.makeSource = [] {
+        GstElement *mic = gst_element_factory_make("pulsesrc", nullptr);
+        g_object_set(mic, "server", "unix:/nonexistent/tavu-sound", nullptr);
+        return mic;
+      };
+    };
+    CallEnd a(440, offerer ? refusedMicrophone : nullptr);
+    CallEnd b(1000, offerer ? nullptr : refusedMicrophone);
+    call(a, b);
+    CallEnd &denied = offerer ? a : b;
+    CallEnd &other = offerer ? b : a;
+    QTRY_COMPARE_WITH_TIMEOUT(denied.failures, QStringList{QStringLiteral("User Denied Media Access")}, kFlowTimeout);
+    QVERIFY(!denied.session->isSending());
+    QVERIFY(other.failures.isEmpty());
   }
 
   void unusableDescriptionsNameTheirCause_data() {
