@@ -156,9 +156,19 @@ class EventStreamTest : public QObject {
     QCOMPARE(f.topics, (QStringList{"connected", "a"}));
   }
 
+  // However the server words its refusal: a plain 401, or one that asks for credentials, which the
+  // HTTP client must not answer nor wait on.
+  void signedOutIsFinal_data() {
+    QTest::addColumn<QByteArray>("challenge");
+    QTest::newRow("the token revoked") << QByteArray();
+    QTest::newRow("a bearer challenge") << QByteArray("Bearer realm=\"phone\", error=\"invalid_token\"");
+    QTest::newRow("a basic challenge") << QByteArray("Basic realm=\"phone\"");
+  }
   void signedOutIsFinal() {
+    QFETCH(QByteArray, challenge);
     Fixture f;
-    f.system.revokeTokens();
+    if (challenge.isEmpty()) f.system.revokeTokens();
+    else f.system.script({.path = kPath, .status = 401, .headers = {{"WWW-Authenticate", challenge}}});
     f.stream->start();
     QTRY_COMPARE(f.failures.size(), 1);
     QCOMPARE(f.failures[0].error(), QStringLiteral("Signed out"));
