@@ -13,5 +13,6 @@ mkdir -p "$corpus" "$artifacts"
 printf '\x07\x05ready\x00' >"$corpus/call"
 printf '\x00\x0c\x02\x07\x01a\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xf0\x3f' >"$corpus/success"
 printf '\x01\x07\x01c\x00\x0d\x01\x07\x01k\x09\x01\x00\x01\x00\x00\x00' >"$corpus/error"
+printf '\x0c\x02\x0e\x01\x00\x00\x80\x3f\x08\x01\x2a' >"$corpus/float32"
 build/fuzz/platform/channel/channel_codec_fuzz -max_total_time="$seconds" -max_len=4096 \
   -artifact_prefix="$artifacts/" "$corpus"
