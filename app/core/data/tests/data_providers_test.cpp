@@ -284,6 +284,30 @@ class DataProvidersTest : public QObject {
     }
   }
 
+  // What a screen shows through settled: nothing yet while the first page of the session loads,
+  // then the old page while a reload runs and after it failed.
+  void theHistoryShownThroughReloads() {
+    f->script(kHistory, std::nullopt, 200, true);
+    f->signIn();
+    auto keep = f->c->listen(historyProvider, [](const auto &) {});
+    QTRY_COMPARE(f->phone.heldCount(), 1);
+    QVERIFY(state::settled(f->c->read(historyProvider)).isLoading());
+    QVERIFY(!state::settled(f->c->read(historyProvider)).hasValue());
+    f->phone.releaseHeld();
+    QVERIFY(f->waitSettled(historyProvider));
+    const HistoryPage first = historyPage();
+
+    f->script(kHistory, Json::object({{"error", "Down."}}), 503, true);
+    f->count(QStringLiteral("calls"));
+    QTRY_COMPARE(f->phone.heldCount(), 1);
+    QVERIFY(f->c->read(historyProvider).isLoading());
+    QCOMPARE(state::settled(f->c->read(historyProvider)), state::AsyncValue<HistoryPage>::data(first));
+    f->phone.releaseHeld();
+    QVERIFY(f->waitSettled(historyProvider));
+    QVERIFY(f->c->read(historyProvider).hasError());
+    QCOMPARE(state::settled(f->c->read(historyProvider)), state::AsyncValue<HistoryPage>::data(first));
+  }
+
   void unseenMissedCountsAfterTheSeenTime_data() {
     QTest::addColumn<Json>("call");
     QTest::addColumn<qint64>("seenAt");
