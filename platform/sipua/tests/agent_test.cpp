@@ -64,8 +64,8 @@ class AgentTest : public QObject {
   }
 
   // An incoming call from 1002, ringing; returns the call and the INVITE (which carries an
-  // offer unless told otherwise).
-  std::pair<std::shared_ptr<Call>, SipMessage> incomingCall(bool withOffer = true) {
+  // offer unless given another body, or none).
+  std::pair<std::shared_ptr<Call>, SipMessage> incomingCall(const QByteArray &body = offer()) {
     SipMessage invite = SipMessage::request(QStringLiteral("INVITE"), agent_->contactUri());
     invite.addHeader(QStringLiteral("Via"), QStringLiteral("SIP/2.0/WS peer.invalid;branch=z9hG4bKin") + peer_->tag());
     invite.addHeader(QStringLiteral("From"), QStringLiteral("\"Reza\" <sip:1002@tavu.test>;tag=") + peer_->tag());
@@ -74,7 +74,7 @@ class AgentTest : public QObject {
     invite.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 INVITE"));
     invite.addHeader(QStringLiteral("Contact"), QStringLiteral("<sip:1002@peer.invalid;transport=ws>"));
     if (!inviteExpires_.isEmpty()) invite.addHeader(QStringLiteral("Expires"), inviteExpires_);
-    if (withOffer) invite.setBody(offer(), QStringLiteral("application/sdp"));
+    if (!body.isEmpty()) invite.setBody(body, QStringLiteral("application/sdp"));
     peer_->send(invite);
     if (!peer_->nextResponse(180, QStringLiteral("INVITE"))) return {};
     if (!QTest::qWaitFor([&] { return events_.incoming() != nullptr; })) return {};
@@ -410,11 +410,39 @@ class AgentTest : public QObject {
     QCOMPARE(endOf(call.get())->cause.cause, cause);
   }
 
+  // Answering an offer the media cannot take refuses the call with the media's cause: 488 for
+  // SDP it cannot use, 500 when the media itself failed.
+  void answeringAnUnusableOffer_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("mediaFails");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no audio") << QByteArray("v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\nm=video 4000 RTP/AVP 96\r\n")
+                              << QString() << 488 << "Incompatible SDP";
+    QTest::newRow("not SDP") << QByteArray("hello") << QString() << 488 << "Bad Media Description";
+    QTest::newRow("the media cannot answer") << offer() << "WebRTC Error" << 500 << "WebRTC Error";
+  }
+  void answeringAnUnusableOffer() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, mediaFails);
+    QFETCH(int, status);
+    QFETCH(QString, cause);
+    startAgent(false);
+    auto [call, invite] = incomingCall(body);
+    QVERIFY(call);
+    media_.last()->failNextAnswer = mediaFails;
+    call->answer({});
+    QVERIFY(peer_->nextResponse(status, QStringLiteral("INVITE")));
+    QTRY_VERIFY(endOf(call.get()));
+    QCOMPARE(endOf(call.get())->state, CallState::Failed);
+    QCOMPARE(endOf(call.get())->cause.cause, cause);
+  }
+
   // An INVITE without an offer gets ours in the 2xx; an ACK without the answer leaves the call
   // without media, so it ends.
   void ackWithoutTheAnswerEndsTheCall() {
     startAgent(false);
-    auto [call, invite] = incomingCall(false);
+    auto [call, invite] = incomingCall(QByteArray());
     QVERIFY(call);
     call->answer({});
     const auto ok = peer_->nextResponse(200, QStringLiteral("INVITE"));
