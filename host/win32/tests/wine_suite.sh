@@ -151,6 +151,17 @@ code="$(run_tavu missing)"
 check "a missing app library ends with 1 (got $code)" test "$code" = 1
 mv "$program_dir/data/app.so.away" "$program_dir/data/app.so"
 
+# --- a monitor at 150 %: origin and size scale with the DPI --------------------------------------
+"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+timeout 30 wineserver -w || true  # the next start reads the new DPI
+TAVU_STUB_LOG="$logs/dpi.log" TAVU_STUB_QUIT_MS=3000 "$WINE" "$tavu" >/dev/null 2>&1 &
+scaled=$!
+bg+=("$scaled")
+wait_prefix "$logs/dpi.log" "frame " || true
+geometry="$("$WINE" "$probe" show 2>/dev/null | tr -d '\r')"
+check "at 144 DPI the window is at (15, 15), 1920 x 1080 (got '$geometry')" test "$geometry" = "15 15 1920 1080 visible=1"
+wait "$scaled" 2>/dev/null || true
+
 if ((failures > 0)); then
   for f in "$logs"/*.log; do echo "--- $f"; cat "$f"; done
   echo "$failures check(s) failed"
