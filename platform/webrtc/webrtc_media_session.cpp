@@ -164,16 +164,22 @@ bool WebRtcMediaSession::ensureOpen(const char *what) {
   return true;
 }
 
+// No element for the device (its plugin is missing, the device is gone) is a failure of the
+// call, never a call that silently has no microphone or speaker.
 GstElement *WebRtcMediaSession::makeSourceElement() {
-  if (options_.makeSource) return options_.makeSource();
-  if (options_.devices) return options_.devices->createSource();
-  return make("autoaudiosrc");
+  GstElement *e = options_.makeSource ? options_.makeSource()
+                  : options_.devices  ? options_.devices->createSource()
+                                      : gst_element_factory_make("autoaudiosrc", nullptr);
+  if (!e) throw MediaError(QStringLiteral("User Denied Media Access"), QStringLiteral("no microphone to open"));
+  return e;
 }
 
 GstElement *WebRtcMediaSession::makeSinkElement() {
-  if (options_.makeSink) return options_.makeSink();
-  if (options_.devices) return options_.devices->createSink();
-  return make("autoaudiosink");
+  GstElement *e = options_.makeSink ? options_.makeSink()
+                  : options_.devices  ? options_.devices->createSink()
+                                      : gst_element_factory_make("autoaudiosink", nullptr);
+  if (!e) throw MediaError(kWebRtcError, QStringLiteral("no speaker to play the call"));
+  return e;
 }
 
 void WebRtcMediaSession::buildPipeline() {
@@ -327,6 +333,7 @@ void WebRtcMediaSession::buildPipeline() {
 void WebRtcMediaSession::startSending() {
   if (sending_ || !codec_) return;
   sending_ = true;
+  source_ = makeSourceElement();  // first: a call without a microphone goes no further
   const bool opus = codec_->name == QLatin1String("OPUS");
   const int rate = opus ? 48000 : 8000;
   GstElement *encoder = nullptr;
@@ -344,7 +351,6 @@ void WebRtcMediaSession::startSending() {
   }
   g_object_set(payloader, "pt", guint(codec_->payloadType), nullptr);
 
-  source_ = makeSourceElement();
   micVolume_ = make("volume");
   g_object_set(micVolume_, "mute", muted_, nullptr);
   sendValve_ = make("valve");

@@ -302,6 +302,27 @@ class WebRtcSessionTest : public QObject {
     QVERIFY(other.failures.isEmpty());
   }
 
+  // A device without an element (its plugin missing, the device gone) fails the call with a
+  // cause instead of leaving it without a microphone or a speaker.
+  void missingDeviceElementFailsTheCall_data() {
+    QTest::addColumn<bool>("microphone");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no microphone") << true << "User Denied Media Access";
+    QTest::newRow("no speaker") << false << "WebRTC Error";
+  }
+  void missingDeviceElementFailsTheCall() {
+    QFETCH(bool, microphone);
+    QFETCH(QString, cause);
+    CallEnd a(440, [microphone](WebRtcMediaOptions &o) {
+      if (microphone)
+        o.makeSource = [] { return static_cast<GstElement *>(nullptr); };
+      else
+        o.makeSink = [] { return static_cast<GstElement *>(nullptr); };
+    });
+    CallEnd b(1000);
+    QCOMPARE(causeOf([&] { call(a, b); }), cause);
+  }
+
   void unusableDescriptionsNameTheirCause_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("cause");
