@@ -10,7 +10,12 @@ void LinksHost::queue(std::string link) {
 }
 
 void LinksHost::SetUpLinksChannel(channel::BinaryMessenger &messenger, const std::string &startupLink) {
-  if (!startupLink.empty()) queue(startupLink);
+  // The start-up link came with this process's own start, before any hand-over: it goes first,
+  // so that a link handed over while the engine was starting stays the latest.
+  if (!startupLink.empty()) {
+    pending_.push_front(startupLink);
+    if (pending_.size() > kMaxPendingLinks) pending_.erase(pending_.begin() + 1);
+  }
   channel_ = std::make_unique<channel::MethodChannel>(messenger, kLinksChannel);
   channel_->setMethodCallHandler(
       [this](const channel::MethodCall &call, const channel::MethodResult &result) { HandleLinksMethodCall(call, result); });

@@ -28,8 +28,8 @@ class LinksHost {
  public:
   explicit LinksHost(LinkHandlerSystem system) : system_(std::move(system)) {}
 
-  // Queues the start-up link (when not empty) and installs the channel handler on `messenger`,
-  // replacing a channel made before.
+  // Puts the start-up link (when not empty) ahead of any hand-over that came before the channel,
+  // and installs the channel handler on `messenger`, replacing a channel made before.
   void SetUpLinksChannel(channel::BinaryMessenger &messenger, const std::string &startupLink);
 
   // A hand-over message from another instance; false when it is not one.

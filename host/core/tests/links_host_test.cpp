@@ -71,10 +71,21 @@ TEST_F(Fixture, AfterReadyLinksGoStraightToTheApp) {
   EXPECT_TRUE(host.linksReady());
 }
 
-TEST_F(Fixture, HandOversArrivingBeforeTheChannelAreQueued) {
+TEST_F(Fixture, HandOversArrivingBeforeTheChannelAreQueuedAfterTheStartupLink) {
   EXPECT_TRUE(handOver("tel:1"));
+  EXPECT_TRUE(handOver("tel:2"));
   host.SetUpLinksChannel(hostEnd, "tel:0");
-  EXPECT_EQ(ready(), (std::vector<std::string>{"tel:1", "tel:0"}));
+  EXPECT_EQ(ready(), (std::vector<std::string>{"tel:0", "tel:1", "tel:2"}));
+}
+
+TEST_F(Fixture, AFullQueueKeepsTheStartupLinkAndTheNewestHandOvers) {
+  for (size_t i = 1; i <= kMaxPendingLinks; ++i) handOver("tel:" + std::to_string(i));
+  host.SetUpLinksChannel(hostEnd, "tel:0");
+  const auto links = ready();
+  ASSERT_EQ(links.size(), kMaxPendingLinks);
+  EXPECT_EQ(links[0], "tel:0");
+  EXPECT_EQ(links[1], "tel:2");
+  EXPECT_EQ(links.back(), "tel:" + std::to_string(kMaxPendingLinks));
 }
 
 TEST_F(Fixture, ARejectedRecordIsNeitherQueuedNorOpened) {
