@@ -215,6 +215,9 @@ Rectangle {
                 readonly property bool current: screenModel.language === modelData.code
                 implicitWidth: pillText.implicitWidth + 24
                 implicitHeight: 32
+                // A new language builds the screen anew: not while a sign-in runs.
+                enabled: !screen.form.busy
+                opacity: enabled || current ? 1 : 0.5
                 Accessible.name: modelData.label
                 onClicked: screenModel.chooseLanguage(modelData.code)
                 contentItem: Text {

@@ -92,7 +92,9 @@ QVariantList ConnectScreenModel::languages() const {
 
 void ConnectScreenModel::chooseLanguage(const QString &languageCode) {
   auto *run = container();
-  if (!run) return;
+  // A new language builds this screen anew, with a form that is not busy: a sign-in still running
+  // would lose its outcome on the gone screen, and a second one could start beside it.
+  if (!run || form_->busy()) return;
   const AppLanguage chosen = languageCode == code(AppLanguage::fa) ? AppLanguage::fa : AppLanguage::en;
   if (chosen == language_) return;
   run->notifier(languageProvider).set(chosen);

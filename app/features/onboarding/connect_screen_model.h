@@ -70,7 +70,8 @@ class ConnectScreenModel : public state::ViewModel {
   ColorScheme colors() const { return colors_; }
   QVariantList languages() const;
 
-  // A pill of the language toggle ("en" or "fa"): the current language does nothing.
+  // A pill of the language toggle ("en" or "fa"): the current language does nothing, and no
+  // pill does while a sign-in runs.
   Q_INVOKABLE void chooseLanguage(const QString &languageCode);
 
  signals:

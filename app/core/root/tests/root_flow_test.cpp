@@ -173,6 +173,26 @@ class RootFlowTest : public QObject {
     QCOMPARE(root->screen(), error.isEmpty() ? RootViewModel::Home : RootViewModel::Connect);
   }
 
+  // A new language rebuilds the connect screen with a form that is not busy; while a sign-in runs
+  // the toggle does nothing, so the attempt's outcome reaches the form that started it.
+  void theLanguageStaysWhileASignInRuns() {
+    QTRY_COMPARE(root->screen(), RootViewModel::Connect);
+    auto screen = connectScreen();
+    ConnectForm *form = screen->form();
+    form->setServer(f->phone.address());
+    form->codeEdited(QStringLiteral("WRONG-CODE"));
+    const QString key = root->treeKey();
+    form->submit();
+    QVERIFY(form->busy());
+    screen->chooseLanguage(QStringLiteral("fa"));
+    QCOMPARE(c->read(languageProvider), AppLanguage::en);
+    QCOMPARE(root->treeKey(), key);
+    QTRY_VERIFY(!form->busy());
+    QCOMPARE(form->error(), QStringLiteral("Invalid connection code."));
+    screen->chooseLanguage(QStringLiteral("fa"));
+    QCOMPARE(c->read(languageProvider), AppLanguage::fa);
+  }
+
   void aLanguageChangeKeysANewTreeAndKeepsTheServices() {
     waitTask(f->controller->signInWithCode(f->phone.address(), f->phone.connectionCode()));
     startRun();
