@@ -329,7 +329,7 @@ Rectangle {
                 id: serverInput
                 // The first field has the keyboard when the screen shows.
                 Component.onCompleted: Qt.callLater(serverInput.forceActiveFocus)
-                placeholderText: "pbx.example.com"
+                placeholderText: L.L10n.tr("pbx.example.com", L.L10n.revision)
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 text: screen.form.server
                 onTextEdited: screen.form.server = text
@@ -340,7 +340,7 @@ Rectangle {
             label: "Connection code"
             visible: screen.codeMode
             Input {
-                placeholderText: "XXXX-XXXX-XXXX-XXXX"
+                placeholderText: L.L10n.tr("XXXX-XXXX-XXXX-XXXX", L.L10n.revision)
                 inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
                 font.letterSpacing: 2
                 text: screen.form.code
