@@ -418,7 +418,7 @@ void WebRtcMediaSession::startSending() {
   qCInfo(lcMedia) << "sending" << codec_->name << "pt" << codec_->payloadType
                   << (telephoneEvent_ ? QStringLiteral("with telephone events pt %1").arg(telephoneEvent_->payloadType)
                                       : QStringLiteral("without telephone events"));
-  if (!digits_.isEmpty() && !digitPlaying_) nextDigit();
+  playDigits();
 }
 
 void WebRtcMediaSession::replaceSource() {
@@ -695,6 +695,7 @@ void WebRtcMediaSession::checkDtls() {
   verified_ = true;
   qCInfo(lcMedia) << "DTLS peer verified" << expected->algorithm;
   applyGates();
+  playDigits();
 }
 
 void WebRtcMediaSession::checkConnection() {
@@ -734,7 +735,14 @@ void WebRtcMediaSession::sendDtmf(QChar tone, int durationMs, int gapMs) {
     return;
   }
   digits_.enqueue({event, qMax(40, durationMs), qMax(0, gapMs)});
-  if (!digitPlaying_ && sending_) nextDigit();
+  playDigits();
+}
+
+// Keys pressed the moment a call is answered come before the far end's certificate is checked,
+// while the send valve still drops everything: they wait for the media path instead of being
+// played into the closed valve.
+void WebRtcMediaSession::playDigits() {
+  if (sending_ && verified_ && !failed_ && !digitPlaying_ && !digits_.isEmpty()) nextDigit();
 }
 
 void WebRtcMediaSession::nextDigit() {
@@ -760,7 +768,7 @@ void WebRtcMediaSession::nextDigit() {
     send(d.event, false);
     QTimer::singleShot(d.gapMs, this, [this] {
       digitPlaying_ = false;
-      nextDigit();
+      playDigits();
     });
   });
 }

@@ -75,6 +75,7 @@ class WebRtcMediaSession : public sipua::MediaSession {
   void applyGates();
   void fail(const QString &cause, const QString &detail);
   void changed();
+  void playDigits();  // the next queued digit, once the far end can hear it
   void nextDigit();
   bool ensureOpen(const char *what);
 

@@ -178,6 +178,23 @@ class WebRtcSessionTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(a.digits, QStringLiteral("5"), kFlowTimeout);
   }
 
+  // Keys pressed right after answering, while the media path is still being set up (no answer
+  // at the caller yet, so no ICE and no DTLS), reach the far end once it is up, none lost.
+  void digitsBeforeTheMediaIsUpWait() {
+    CallEnd a(440), b(1000);
+    const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
+    const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
+    const QString tones = QStringLiteral("1#9");
+    for (QChar t : tones) b.session->sendDtmf(t, 100, 70);
+    // The caller takes its time (a slow signalling path): long enough for the first digits to
+    // have been played, had they not waited.
+    QTest::qWait(1000);
+    QVERIFY(!b.session->peerVerified());
+    await(a.session->setRemoteAnswer(answer, false));
+    QTRY_COMPARE_WITH_TIMEOUT(a.digits, tones, kFlowTimeout);
+    QVERIFY(a.failures.isEmpty() && b.failures.isEmpty());
+  }
+
   void holdStopsFlowAndResumeRestarts_data() {
     QTest::addColumn<bool>("offererHolds");
     QTest::addColumn<MediaDirection>("hold");
