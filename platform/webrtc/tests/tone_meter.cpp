@@ -22,6 +22,10 @@ ToneMeter::~ToneMeter() {
 
 GstElement *ToneMeter::element() {
   if (sink_) gst_object_unref(sink_);
+  // A new sink is a new call: what the last one heard must not count as heard in this one
+  // (until its first samples arrive, a loaded machine would otherwise "hear" the old tone).
+  window_.clear();
+  total_ = 0;
   sink_ = gst_element_factory_make("appsink", nullptr);
   GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, kRate,
                                       "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING, "interleaved", nullptr);
