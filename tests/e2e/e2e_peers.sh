@@ -74,8 +74,21 @@ focus_app() {
 }
 
 shoot() {
-  sleep 0.4  # the 250 ms cross-fade
-  import -window root "$ARTEFACTS/$1.png" 2>/dev/null || true
+  # The screen has settled (the 250 ms cross-fade, and the first frames of a start, which come late
+  # on a loaded machine) once two grabs a moment apart differ in no more than a blinking cursor
+  # (the fuzz lets the faint turning marks through).
+  local shot="$ARTEFACTS/$1.png" before="$ARTEFACTS/.$1.before.png" changed
+  sleep 0.4
+  import -window root "$before" 2>/dev/null || return 0
+  for _ in $(seq 1 10); do
+    sleep 0.3
+    import -window root "$shot" 2>/dev/null || break
+    changed="$(compare -fuzz 20% -metric AE "$before" "$shot" null: 2>&1 || true)"
+    [[ "$changed" =~ ^[0-9]+$ ]] && (( changed < 2000 )) && break
+    mv -f "$shot" "$before"
+  done
+  [[ -f "$shot" ]] || mv -f "$before" "$shot"
+  rm -f "$before"
 }
 
 fresh_home() {
