@@ -54,6 +54,7 @@ ClipPlayer::ClipPlayer(std::unique_ptr<platform::AudioPlayer> player, SourceLook
     if (!state_.playing) return;  // failures while opening are the open step's to report
     ++openCount_;
     publish({std::nullopt, false, false, {}, {}, QStringLiteral("Could not play this clip (") + message + QStringLiteral(").")});
+    forgetSource();
   });
 }
 
@@ -99,7 +100,10 @@ QCoro::Task<void> ClipPlayer::open(QString id, QString audioPath) {
       player_->setSource(file);
       const auto outcome = co_await qCoro(&watch, &LoadWatch::done, kLoadWait);
       if (!self || openCount_ != attempt || state_.id != id) co_return;
-      if (outcome && !outcome->isEmpty()) throw std::runtime_error(outcome->toStdString());
+      if (outcome && !outcome->isEmpty()) {
+        forgetSource();
+        throw std::runtime_error(outcome->toStdString());
+      }
     }
     publish({id, false, true, milliseconds(0), player_->duration(), std::nullopt});
     player_->seek(milliseconds(0));
@@ -127,6 +131,12 @@ QCoro::Task<QString> ClipPlayer::fetch(const QString &id, const QString &audioPa
   if (QFileInfo::exists(file)) co_return file;
   QDir().mkpath(QFileInfo(file).absolutePath());
   co_return co_await source->api.downloadAudio(audioPath, file);
+}
+
+void ClipPlayer::forgetSource() {
+  // The media stack reports a file it cannot play only once: played again it claims to play and
+  // never ends. A file that failed is therefore handed over afresh the next time.
+  player_->setSource(QString());
 }
 
 void ClipPlayer::publish(ClipState state) {

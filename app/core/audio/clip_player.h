@@ -46,6 +46,7 @@ class ClipPlayer : public QObject {
 
  private:
   void publish(ClipState state);
+  void forgetSource();
   QCoro::Task<QString> fetch(const QString &id, const QString &audioPath);
 
   std::unique_ptr<platform::AudioPlayer> player_;

@@ -3,6 +3,7 @@
 
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +110,55 @@ class ClipPlayerTest : public QObject {
     QTest::qWait(50);
     QVERIFY(!f.player->isPlaying());
     QCOMPARE(f.clips->state(), ClipState::idle());
+  }
+
+  void togglingAnotherClipReplacesThePlayingOne() {
+    Fixture f;
+    f.open(QStringLiteral("v1"));
+    f.clips->toggle(QStringLiteral("v2"), TavuApi::voicemailAudioPath(QStringLiteral("v2")));
+    QCOMPARE(f.clips->state(), (ClipState{QStringLiteral("v2"), true, false, {}, {}, {}}));
+    QVERIFY(!f.player->isPlaying());  // the first clip stopped at once
+    QTRY_VERIFY(f.player->source().contains(QStringLiteral("/tavu-v2-")));
+    f.player->finishLoading(milliseconds(900));
+    QTRY_VERIFY(f.clips->state().playing);
+    QCOMPARE(f.clips->state(), (ClipState{QStringLiteral("v2"), false, true, {}, milliseconds(900), {}}));
+    QVERIFY(f.player->isPlaying());
+    QCOMPARE(f.server.downloads, 2);
+
+    f.clips->toggle(QStringLiteral("v2"), TavuApi::voicemailAudioPath(QStringLiteral("v2")));
+    QCOMPARE(f.clips->state(), ClipState::idle());
+    QVERIFY(!f.player->isPlaying());
+  }
+
+  // The media stack reports a file it cannot play once only; the next play of that clip must
+  // hand the (cached, not downloaded again) file over afresh and end in the error again, never
+  // in a "playing" that never ends.
+  void aFileThatFailedIsHandedOverAfresh_data() {
+    QTest::addColumn<bool>("whileLoading");
+    QTest::newRow("cannot be opened") << true;
+    QTest::newRow("fails once playing") << false;
+  }
+  void aFileThatFailedIsHandedOverAfresh() {
+    QFETCH(bool, whileLoading);
+    Fixture f;
+    const QString path = TavuApi::voicemailAudioPath(QStringLiteral("v1"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      const int handedOver = f.journal.filter(QRegularExpression(QStringLiteral("source .*\\.wav$"))).size();
+      auto task = f.clips->open(QStringLiteral("v1"), path);
+      QTRY_COMPARE(f.journal.filter(QRegularExpression(QStringLiteral("source .*\\.wav$"))).size(), handedOver + 1);
+      if (whileLoading) {
+        f.player->fail(QStringLiteral("unsupported format"));
+        QCoro::waitFor(std::move(task));
+      } else {
+        f.player->finishLoading(milliseconds(4200));
+        QCoro::waitFor(std::move(task));
+        QVERIFY(f.clips->state().playing);
+        f.player->fail(QStringLiteral("unsupported format"));
+      }
+      QCOMPARE(f.clips->state(),
+               (ClipState{{}, false, false, {}, {}, QStringLiteral("Could not play this clip (unsupported format).")}));
+    }
+    QCOMPARE(f.server.downloads, 1);
   }
 
   void positionAndLengthUpdates() {
