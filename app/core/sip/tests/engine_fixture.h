@@ -50,6 +50,16 @@ inline std::exception_ptr finish(QCoro::Task<void> &task) {
   return error;
 }
 
+// What an engine on fake agents and a fake clock is built with, on a computer without network
+// addresses.
+inline SipServiceDeps fakeEngineDeps(FakeAgents &agents, std::shared_ptr<FakeSipClock> clock) {
+  SipServiceDeps deps;
+  deps.userAgentFactory = agents.factory();
+  deps.clock = std::move(clock);
+  deps.listAddresses = [] { return std::optional<QList<QHostAddress>>(QList<QHostAddress>{}); };
+  return deps;
+}
+
 struct EngineFixture {
   FakeAgents agents;
   std::shared_ptr<FakeSipClock> clock = std::make_shared<FakeSipClock>();

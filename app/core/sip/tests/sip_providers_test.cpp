@@ -34,10 +34,7 @@ struct ProvidersFixture {
   ProvidersFixture() { makeContainer(); }
   void makeContainer() {
     container.reset();
-    SipServiceDeps deps;
-    deps.userAgentFactory = agents.factory();
-    deps.clock = clock;
-    deps.listAddresses = [] { return std::optional<QList<QHostAddress>>(QList<QHostAddress>{}); };
+    const SipServiceDeps deps = fakeEngineDeps(agents, clock);
     container = std::make_unique<state::Container>(QList<state::Override>{
         sipServiceDepsProvider.overrideWith([deps](state::Ref &) { return deps; }),
         dialHistoryFolderProvider.overrideWithValue(folder.path())});
