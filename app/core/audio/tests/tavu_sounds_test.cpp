@@ -1,8 +1,12 @@
+#include "core/audio/call_sounds.h"
 #include "core/audio/tavu_sounds.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
 
 #include "platform/timing/testing/manual_scheduler.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QTest>
 
 using namespace tavu;
@@ -117,6 +121,54 @@ class TavuSoundsTest : public QObject {
     time.runAll();  // the first timer finds its player gone; the second stops the second preview
     QVERIFY(!factory.players[1]->isPlaying());
     QCOMPARE(factory.journal.filter("p2 stop").size(), 1);
+  }
+
+  // Every sound the cues, the call sounds and the preview ask for is a file the program ships.
+  void everySoundAskedForIsShipped() {
+    const QDir assets(QDir(qEnvironmentVariable("TAVU_SOURCE_DIR")).filePath(QStringLiteral("assets")));
+    FakeAudioPlayerFactory factory;
+    TavuSounds sounds(factory);
+    for (KeypadSounds keypad : allKeypadSounds()) {
+      sounds.setSettings(SoundSettings{Ringtone::tavu, keypad});
+      for (const char *key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"}) sounds.key(QString::fromLatin1(key));
+      sounds.keyDelete();
+    }
+    sounds.notification();
+    SoundEvents events(sounds);
+    CallInfo call;
+    call.id = QStringLiteral("c1");
+    call.direction = CallDirection::outgoing;
+    for (const auto &[phase, muted, held, reason] :
+         std::initializer_list<std::tuple<CallPhase, bool, bool, const char *>>{
+             {CallPhase::active, true, true, ""}, {CallPhase::active, false, false, ""},
+             {CallPhase::ended, false, false, "Busy"}}) {
+      CallInfo next = call.copyWith({.phase = phase, .muted = muted, .held = held});
+      if (*reason) next.endReason = QString::fromLatin1(reason);
+      events.currentCallChanged(call, next);
+      call = next;
+    }
+    CallInfo answered = call;  // the same end, once answered
+    answered.id = QStringLiteral("c2");
+    answered.answeredAt = QDateTime::fromSecsSinceEpoch(1);
+    events.currentCallChanged(std::nullopt, answered);
+    sounds.inCall(QStringLiteral("tavu_transfer"));
+    for (Ringtone ringtone : allRingtones()) {
+      sounds.previewRingtone(ringtone);
+      sounds.setSettings(SoundSettings{ringtone});
+      CallSoundPlayer looping(factory, sounds);
+      looping.play(CallSound::ringtone);
+      looping.play(CallSound::ringback);
+    }
+
+    QSet<QString> asked, missing;  // "sounds/<file>", from the journal's "p<n> source sounds/<file>"
+    for (const QString &line : factory.journal)
+      if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("source")) asked.insert(line.section(QLatin1Char(' '), 2));
+    for (const QString &file : asked)
+      if (!QFileInfo::exists(assets.filePath(file))) missing.insert(file);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringList(missing.begin(), missing.end()).join(QStringLiteral(", "))));
+    // The twelve keypad tones, the tap, delete, notification, connected, mute, unmute, hold,
+    // resume, failed, ended, transfer, four ringtones and the ringback.
+    QCOMPARE(asked.size(), 28);
   }
 
   void disposeReleasesPoolsAndRebuildsOnDemand() {
