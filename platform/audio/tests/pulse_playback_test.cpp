@@ -42,6 +42,8 @@ class MonitorRecorder {
                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
                     QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=200")});
     if (!process_.waitForStarted(5000)) return QStringLiteral("parec did not start");
+    // Running before anything plays: what it has so far is the silence before the sound.
+    if (!QTest::qWaitFor([this] { return samples() > kRate / 20; }, 10000)) return QStringLiteral("parec records nothing");
     return {};
   }
   ~MonitorRecorder() {
@@ -71,7 +73,14 @@ class MonitorRecorder {
   QByteArray pcm_;
 };
 
+QString soundFile(const QString &asset) {
+  return QDir(qEnvironmentVariable("TAVU_SOURCE_DIR")).filePath(QStringLiteral("assets/sounds/") + asset);
+}
+
 milliseconds asTime(qsizetype samples) { return milliseconds(samples * 1000 / kRate); }
+qsizetype samplesOf(milliseconds time) { return qsizetype(time.count()) * kRate / 1000; }
+// What the sound server and the recorder may still hold when a stop is given: played after it.
+constexpr milliseconds kStopLatency{500};
 
 // How long the file's own sound lasts from its first to its last sample louder than silence,
 // decoded apart from the player; nothing when it cannot be decoded.
@@ -119,7 +128,7 @@ class PulsePlaybackTest : public QObject {
   }
   void playsIntoTheSpeaker() {
     QFETCH(QString, asset);
-    const QString file = QDir(qEnvironmentVariable("TAVU_SOURCE_DIR")).filePath(QStringLiteral("assets/sounds/") + asset);
+    const QString file = soundFile(asset);
     QVERIFY2(QFile::exists(file), qPrintable(file));
     const std::optional<milliseconds> inFile = audibleSpan(file);
     QVERIFY2(inFile, "the file cannot be decoded");
@@ -127,8 +136,6 @@ class PulsePlaybackTest : public QObject {
     MonitorRecorder speaker;
     const QString problem = speaker.start(pulse_);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // The recorder runs before anything plays: what it has so far is the silence before the sound.
-    QTRY_VERIFY_WITH_TIMEOUT(speaker.samples() > kRate / 20, 10000);
 
     MediaAudioPlayer player;
     QSignalSpy loaded(&player, &MediaAudioPlayer::loaded);
@@ -163,6 +170,53 @@ class PulsePlaybackTest : public QObject {
     int peak = 0;
     for (qsizetype i = first; i <= last; ++i) peak = std::max(peak, std::abs(speaker.sample(i)));
     QVERIFY2(peak > 3000, qPrintable(QStringLiteral("peak %1").arg(peak)));
+  }
+
+  // Every sound the program ships decodes (the ringtones through the AAC decoder) to a sound
+  // that can be heard.
+  void everySoundDecodes_data() {
+    QTest::addColumn<QString>("asset");
+    const QStringList files = QDir(soundFile(QString())).entryList({QStringLiteral("*.wav"), QStringLiteral("*.m4a")});
+    QVERIFY(files.contains(QStringLiteral("tavu_ringtone.m4a")));
+    for (const QString &file : files) QTest::newRow(qPrintable(file)) << file;
+  }
+  void everySoundDecodes() {
+    QFETCH(QString, asset);
+    const std::optional<milliseconds> span = audibleSpan(soundFile(asset));
+    QVERIFY2(span, "the file cannot be decoded or is silent");
+    QVERIFY2(*span > milliseconds(20), qPrintable(QStringLiteral("%1 ms of sound").arg(span->count())));
+  }
+
+  // However quickly starts and stops follow each other (a call answered while its ringtone still
+  // loads), the last command wins: after a final stop nothing is heard.
+  void lastStopWins_data() {
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("stopped while loading") << QStringList{"play", "stop"};
+    QTest::newRow("restarted and stopped while loading") << QStringList{"play", "stop", "play", "stop"};
+    QTest::newRow("stopped at once once loaded") << QStringList{"wait", "play", "stop"};
+    QTest::newRow("restarted and stopped once loaded") << QStringList{"wait", "play", "stop", "play", "stop"};
+  }
+  void lastStopWins() {
+    QFETCH(QStringList, commands);
+    MonitorRecorder speaker;
+    const QString problem = speaker.start(pulse_);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    MediaAudioPlayer player;
+    QSignalSpy loaded(&player, &MediaAudioPlayer::loaded);
+    player.setLooping(true);
+    player.setSource(soundFile(QStringLiteral("tavu_ringtone.m4a")));
+    for (const QString &command : commands) {
+      if (command == QLatin1String("wait")) QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+      else if (command == QLatin1String("play")) player.play();
+      else player.stop();
+    }
+    const qsizetype stoppedAt = speaker.samples();
+    // Long enough for the ringtone to have been heard, had it started after all.
+    QTRY_VERIFY_WITH_TIMEOUT(speaker.samples() > stoppedAt + samplesOf(kStopLatency + milliseconds(2500)), 10000);
+    const qsizetype heard = speaker.soundFrom(stoppedAt + samplesOf(kStopLatency)).first;
+    QVERIFY2(heard < 0, qPrintable(QStringLiteral("heard %1 ms after the stop").arg(asTime(heard - stoppedAt).count())));
+    QVERIFY(!player.isPlaying());
   }
 
  private:
