@@ -187,6 +187,49 @@ class PulsePlaybackTest : public QObject {
     QVERIFY2(*span > milliseconds(20), qPrintable(QStringLiteral("%1 ms of sound").arg(span->count())));
   }
 
+  // A pooled cue is played again and again from its start: every start sounds and ends.
+  void playsAgainAndAgain() {
+    MonitorRecorder speaker;
+    const QString problem = speaker.start(pulse_);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    MediaAudioPlayer player;
+    QSignalSpy completed(&player, &MediaAudioPlayer::completed);
+    QSignalSpy failed(&player, &MediaAudioPlayer::failed);
+    QSignalSpy loaded(&player, &MediaAudioPlayer::loaded);
+    player.setSource(soundFile(QStringLiteral("tavu_key_tap.wav")));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);  // kept loaded, as the cue pools do
+    for (int start = 1; start <= 5; ++start) {
+      const qsizetype before = speaker.samples();
+      player.seek(milliseconds(0));
+      player.play();
+      QTRY_VERIFY2_WITH_TIMEOUT(completed.size() == start, qPrintable(QStringLiteral("start %1 never ended").arg(start)),
+                                10000);
+      QTRY_VERIFY2_WITH_TIMEOUT(speaker.soundFrom(before).first >= 0,
+                                qPrintable(QStringLiteral("start %1 was not heard").arg(start)), 10000);
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+  }
+
+  // A looping ringtone starts over at its end, round after round, without reporting completion.
+  void loopsRoundAfterRound() {
+    MediaAudioPlayer player;
+    QSignalSpy completed(&player, &MediaAudioPlayer::completed);
+    int rounds = 1;
+    milliseconds last{0};
+    QObject::connect(&player, &MediaAudioPlayer::positionChanged, &player, [&](milliseconds position) {
+      if (position < last) ++rounds;
+      last = position;
+    });
+    player.setLooping(true);
+    player.setSource(soundFile(QStringLiteral("tavu_ringtone_bright.m4a")));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(rounds >= 3, 30000);
+    QVERIFY(player.isPlaying());
+    QVERIFY(completed.isEmpty());
+    player.stop();
+    QVERIFY(!player.isPlaying());
+  }
+
   // However quickly starts and stops follow each other (a call answered while its ringtone still
   // loads), the last command wins: after a final stop nothing is heard.
   void lastStopWins_data() {
