@@ -35,6 +35,12 @@ class Reload : public QObject {
 };
 
 // The fourth row of the list (from 144 px down) is a scrollable of its own, 200 px high.
+// A ListView only estimates its height from the rows it has made, and it makes the rows beyond
+// the view asynchronously, in the window's idle time between frames; with rows of two heights
+// each new estimate during a drag puts the list back to its top and restarts the pull from there.
+// The cache buffer covers every row, and a drag waits until all are made, so the list's height is
+// known and a pull moves it by the same distance however the frames fall.
+constexpr qreal kListHeight = 29 * 48 + 200;
 const QByteArray kScene = R"(
 import QtQuick
 import Tavu.Widgets
@@ -49,6 +55,7 @@ PullToRefresh {
     list: ListView {
         objectName: "list"
         model: 30
+        cacheBuffer: 2000
         delegate: Item {
             required property int index
             width: ListView.view.width
@@ -69,12 +76,16 @@ PullToRefresh {
 class PullToRefreshTest : public QObject {
   Q_OBJECT
 
-  // Presses at `from`, drags straight down by `by` in small steps and releases there. How far a
-  // drag moves the list past its top is the list's own easing, which varies with the machine's
-  // load, so a long pull goes on down until the list stands `hold` px beyond its top.
+  // Presses at `from`, drags straight down by `by` in small steps and releases there. Past its
+  // top the list follows the drag only part of the way, so a long pull goes on down until the
+  // list stands `hold` px beyond its top.
   static bool dragDown(QuickScene &scene, QPoint from, int by, qreal hold = 0) {
     QQuickItem *list = scene.find("list");
     auto beyondTop = [list] { return -list->property("verticalOvershoot").toReal(); };
+    if (!QTest::qWaitFor([list] { return qFuzzyCompare(list->property("contentHeight").toReal(), kListHeight); })) {
+      qWarning() << "the list's rows are not all made:" << list->property("contentHeight");
+      return false;
+    }
     QTest::mousePress(&scene.view(), Qt::LeftButton, {}, from);
     int moved = 0;
     while (moved < by || (beyondTop() < hold && from.y() + moved < scene.view().height() - 8)) {
