@@ -74,6 +74,19 @@ bool ToneMeter::hears(double hz, double tolerance) {
   return f && std::abs(*f - hz) <= hz * tolerance;
 }
 
+QString ToneMeter::describe() {
+  const double rms = level();
+  int zeros = 0;
+  for (qint16 s : window_) zeros += s == 0;
+  const auto f = frequency();
+  return QStringLiteral("level %1, %2 Hz, %3 of %4 samples zero, %5 seen")
+      .arg(rms, 0, 'f', 4)
+      .arg(f ? QString::number(*f, 'f', 0) : QStringLiteral("no"))
+      .arg(zeros)
+      .arg(window_.size())
+      .arg(total_);
+}
+
 bool ToneMeter::silent() {
   poll();
   return window_.size() >= kWindow / 2 && level() < 0.003;

@@ -3,6 +3,7 @@
 // frequency is heard (level and zero crossings of the last 200 ms received).
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QVector>
 
 #include <optional>
@@ -28,6 +29,8 @@ class ToneMeter {
   bool hears(double hz, double tolerance = 0.06);
   bool silent();  // audio arrives but carries no tone
   qint64 samplesSeen() const { return total_; }
+  // What the meter hears now, for the message of a failed check.
+  QString describe();
 
  private:
   GstElement *sink_ = nullptr;

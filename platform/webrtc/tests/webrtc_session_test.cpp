@@ -25,6 +25,11 @@ namespace {
 constexpr int kFlowTimeout = 10000;
 
 
+// What the ears hear now, for the message of a failed check.
+QByteArray heard(CallEnd &a, CallEnd &b) {
+  return QStringLiteral("a hears %1; b hears %2").arg(a.ear.describe(), b.ear.describe()).toUtf8();
+}
+
 // Offer from a, answer from b; optionally the offer narrowed to one codec.
 void call(CallEnd &a, CallEnd &b, const QString &codec = {}) {
   QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
@@ -115,8 +120,8 @@ class WebRtcSessionTest : public QObject {
     QFETCH(QString, codec);
     CallEnd a(440), b(1000);
     call(a, b, codec);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(b.tone), heard(a, b).constData(), kFlowTimeout);
     QCOMPARE(a.session->codecName(), codec.isEmpty() ? QStringLiteral("OPUS") : codec);
     QCOMPARE(b.session->codecName(), a.session->codecName());
     QVERIFY(a.session->peerVerified());
@@ -157,7 +162,7 @@ class WebRtcSessionTest : public QObject {
              qPrintable(parts[0].first()));
     QVERIFY2(parts[1].first().startsWith(QLatin1String("m=video 0 ")), qPrintable(parts[1].first()));
     await(a.session->setRemoteAnswer(firstSectionOnly(answer), false));
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
     QVERIFY(a.failures.isEmpty() && b.failures.isEmpty());
   }
 
@@ -170,7 +175,7 @@ class WebRtcSessionTest : public QObject {
     QFETCH(QString, codec);
     CallEnd a(440), b(1000);
     call(a, b, codec);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
     const QString tones = QStringLiteral("1#9*0A");
     for (QChar t : tones) a.session->sendDtmf(t, 100, 70);
     QTRY_COMPARE_WITH_TIMEOUT(b.digits, tones, kFlowTimeout);
@@ -208,16 +213,16 @@ class WebRtcSessionTest : public QObject {
     QFETCH(MediaDirection, hold);
     CallEnd a(440), b(1000);
     call(a, b);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), heard(a, b).constData(), kFlowTimeout);
     CallEnd &holder = offererHolds ? a : b;
     CallEnd &held = offererHolds ? b : a;
     reinvite(holder, held, hold);
     QCOMPARE(held.session->activeDirection(), sdp::reversed(hold));
     // Neither side hears the other while the call is held, whichever direction the SDP says.
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.silent() && b.ear.silent(), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.silent() && b.ear.silent(), heard(a, b).constData(), kFlowTimeout);
     QVERIFY(!holder.session->isSending() && !held.session->isSending());
     reinvite(holder, held, MediaDirection::SendRecv);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), heard(a, b).constData(), kFlowTimeout);
     // DTMF still works after a resume.
     holder.session->sendDtmf(QLatin1Char('7'), 80, 50);
     QTRY_COMPARE_WITH_TIMEOUT(held.digits, QStringLiteral("7"), kFlowTimeout);
@@ -226,13 +231,13 @@ class WebRtcSessionTest : public QObject {
   void muteSilencesOnlyTheSender() {
     CallEnd a(440), b(1000);
     call(a, b);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), heard(a, b).constData(), kFlowTimeout);
     a.session->setMuted(true);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.silent(), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.silent(), heard(a, b).constData(), kFlowTimeout);
     QVERIFY(a.ear.hears(b.tone));
     QVERIFY(a.session->isSending());  // mute is not hold: RTP keeps flowing, no signalling
     a.session->setMuted(false);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
   }
 
   void earlyMediaThenTheSameFinalAnswer() {
@@ -240,9 +245,9 @@ class WebRtcSessionTest : public QObject {
     const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
     const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
     await(a.session->setRemoteAnswer(answer, true));
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(b.tone), heard(a, b).constData(), kFlowTimeout);
     await(a.session->setRemoteAnswer(sdp::withNextVersion(answer), false));
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
     QVERIFY(a.failures.isEmpty());
   }
 
@@ -255,7 +260,7 @@ class WebRtcSessionTest : public QObject {
     QCoro::Task<void> early = a.session->setRemoteAnswer(answer, true);
     QCOMPARE(causeOf([&] { await(a.session->setRemoteAnswer(sdp::withNextVersion(answer), false)); }), QString());
     QCOMPARE(causeOf([&] { await(std::move(early)); }), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(b.tone) && b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
     QVERIFY(a.failures.isEmpty());
   }
 
@@ -267,7 +272,7 @@ class WebRtcSessionTest : public QObject {
     CallEnd a(440), early(1000), answering(1500);
     const QString offer = await(a.session->createOffer(MediaDirection::SendRecv));
     await(a.session->setRemoteAnswer(await(early.session->answerOffer(offer, MediaDirection::SendRecv)), true));
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(early.tone) && a.session->peerVerified(), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(early.tone) && a.session->peerVerified(), heard(a, early).constData(), kFlowTimeout);
     // In one process every session has the same certificate: the answering end's SDP names
     // another, as a far end elsewhere would.
     const QString taken = withOtherFingerprint(await(answering.session->answerOffer(offer, MediaDirection::SendRecv)));
@@ -394,12 +399,12 @@ class WebRtcSessionTest : public QObject {
   void closedSessionIsQuiet() {
     CallEnd a(440), b(1000);
     call(a, b);
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
     a.session->close();
     a.session->close();
     QCOMPARE(causeOf([&] { await(a.session->createOffer(MediaDirection::SendRecv)); }),
              QStringLiteral("WebRTC Error"));
-    QTRY_VERIFY_WITH_TIMEOUT(b.ear.silent(), kFlowTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.silent(), heard(a, b).constData(), kFlowTimeout);
     QVERIFY(a.failures.isEmpty());
   }
 };
