@@ -13,7 +13,6 @@ QString &root() {
 }  // namespace
 
 void setAssetsRoot(const QString &folder) { root() = QDir::cleanPath(folder); }
-QString assetsRoot() { return root(); }
 QString assetPath(const QString &asset) { return root() + QLatin1Char('/') + asset; }
 
 }  // namespace tavu::platform

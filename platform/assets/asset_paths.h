@@ -7,7 +7,6 @@ namespace tavu::platform {
 
 // Set once at start from the host's project paths; tests point it at the source tree's assets/.
 void setAssetsRoot(const QString &folder);
-QString assetsRoot();
 // The file of an asset named like "sounds/tavu_key_tap.wav".
 QString assetPath(const QString &asset);
 

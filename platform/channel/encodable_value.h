@@ -35,7 +35,4 @@ class EncodableValue : public EncodableVariant {
   const T *get() const { return std::get_if<T>(this); }
 };
 
-// The value stored under `key` in a map value, or null when there is none.
-const EncodableValue *findInMap(const EncodableMap &map, const EncodableValue &key);
-
 }  // namespace tavu::channel

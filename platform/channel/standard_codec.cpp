@@ -227,13 +227,6 @@ std::optional<EncodableValue> ValueReader::readAt(int depth) {
   }
 }
 
-const EncodableValue *findInMap(const EncodableMap &map, const EncodableValue &key) {
-  for (const auto &[k, v] : map) {
-    if (k == key) return &v;
-  }
-  return nullptr;
-}
-
 std::optional<EncodableValue> decodeMessage(const uint8_t *data, size_t size) {
   if (!data || size == 0) return std::nullopt;
   ValueReader reader(data, size);

@@ -32,7 +32,6 @@ class SipMessage {
   bool isResponse() const { return !isRequest_; }
   QString method() const { return method_; }  // requests only
   QString requestUri() const { return requestUri_; }
-  void setRequestUri(const QString &uri) { requestUri_ = uri; }
   int status() const { return status_; }  // responses only
   QString reason() const { return reason_; }
 

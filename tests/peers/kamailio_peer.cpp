@@ -80,8 +80,6 @@ QString KamailioPeer::logText() const {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString KamailioPeer::workDir() const { return dir_ ? dir_->path() : QString(); }
-
 static QJsonObject accountsFile() {
   QFile f(peersDir() + QStringLiteral("/sip_accounts.json"));
   if (!f.open(QIODevice::ReadOnly)) return {};

@@ -50,7 +50,6 @@ class KamailioPeer {
   quint16 port() const { return static_cast<quint16>(url_.port()); }
   QString errorString() const { return error_; }
   QString logText() const;  // the proxy's log so far, for failure messages
-  QString workDir() const;
 
   static QString domain();                   // "tavu.test"
   static QList<SipTestAccount> accounts();   // in file order

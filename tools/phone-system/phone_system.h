@@ -88,7 +88,6 @@ class PhoneSystem : public QObject {
 
   // Queued; each request takes the first script that matches it.
   void script(const ScriptedAnswer &answer) { scripts_.append(answer); }
-  void clearScripts() { scripts_.clear(); }
   // Sends the answers kept back by `held` scripts, oldest first; how many went out.
   int releaseHeld();
   int heldCount() const { return int(held_.size()); }

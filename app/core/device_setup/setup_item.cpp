@@ -37,13 +37,6 @@ const QList<SetupItem> &allSetupItems() {
 
 QString name(SetupItem item) { return QString::fromUtf16(textOf(item).name); }
 
-std::optional<SetupItem> setupItemNamed(const QString &name) {
-  for (SetupItem item : allSetupItems()) {
-    if (tavu::name(item) == name) return item;
-  }
-  return std::nullopt;
-}
-
 QString title(SetupItem item) { return QString::fromUtf16(textOf(item).title); }
 QString description(SetupItem item) { return QString::fromUtf16(textOf(item).description); }
 

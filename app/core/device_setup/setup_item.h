@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 namespace tavu {
 
 enum class SetupItem { background, battery, autostart, notifications, microphone, contacts };
@@ -15,8 +13,6 @@ enum class SetupItem { background, battery, autostart, notifications, microphone
 const QList<SetupItem> &allSetupItems();
 
 QString name(SetupItem item);
-// The item of that exact name, if any.
-std::optional<SetupItem> setupItemNamed(const QString &name);
 
 // English source texts; screens pass them through tavu::tr where they show them.
 QString title(SetupItem item);

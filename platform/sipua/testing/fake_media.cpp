@@ -74,8 +74,7 @@ QCoro::Task<QString> FakeMediaSession::createOffer(MediaDirection direction) {
   }
   if (!sessionId_) sessionId_ = QRandomGenerator::global()->bounded(1u << 30) + 1;
   ++offers_;
-  lastLocal_ = makeSdp(direction, sessionId_, ++version_);
-  co_return lastLocal_;
+  co_return makeSdp(direction, sessionId_, ++version_);
 }
 
 QCoro::Task<void> FakeMediaSession::setRemoteAnswer(QString sdp, bool provisional) {
@@ -96,8 +95,7 @@ QCoro::Task<QString> FakeMediaSession::answerOffer(QString sdp, MediaDirection l
   lastRemote_ = sdp;
   lastProvisional_ = false;
   if (!sessionId_) sessionId_ = QRandomGenerator::global()->bounded(1u << 30) + 1;
-  lastLocal_ = makeSdp(answerDirection(sdpDirection(sdp.toUtf8()), localDirection), sessionId_, ++version_);
-  co_return lastLocal_;
+  co_return makeSdp(answerDirection(sdpDirection(sdp.toUtf8()), localDirection), sessionId_, ++version_);
 }
 
 void FakeMediaSession::sendDtmf(QChar tone, int durationMs, int gapMs) {

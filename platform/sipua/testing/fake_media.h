@@ -26,7 +26,6 @@ class FakeMediaSession final : public MediaSession {
   bool closed() const { return closed_; }
   QString lastRemoteSdp() const { return lastRemote_; }
   bool lastRemoteWasProvisional() const { return lastProvisional_; }
-  QString lastLocalSdp() const { return lastLocal_; }
   QString sentTones() const { return tones_; }
   int offers() const { return offers_; }
 
@@ -44,7 +43,6 @@ class FakeMediaSession final : public MediaSession {
   bool closed_ = false;
   QString lastRemote_;
   bool lastProvisional_ = false;
-  QString lastLocal_;
   QString tones_;
   int offers_ = 0;
   int version_ = 0;

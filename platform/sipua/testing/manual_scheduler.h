@@ -32,13 +32,6 @@ class ManualScheduler final : public SipScheduler {
     }
     now_ = end;
   }
-  // The delay of the earliest pending timer, -1 when none.
-  qint64 nextDelay() const {
-    qint64 best = -1;
-    for (const auto &[id, e] : timers_)
-      if (best < 0 || e.at - now_ < best) best = e.at - now_;
-    return best;
-  }
   int pending() const { return static_cast<int>(timers_.size()); }
 
  private:

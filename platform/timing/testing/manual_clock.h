@@ -46,13 +46,6 @@ class ManualClock {
     }
     return out;
   }
-  // Milliseconds until the next live task is due; -1 when none waits.
-  std::int64_t untilNext() const {
-    for (const auto &[key, entry] : tasks_) {
-      if (entry.live()) return key.due - now_;
-    }
-    return -1;
-  }
 
  private:
   struct Key {
