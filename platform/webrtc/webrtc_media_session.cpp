@@ -251,11 +251,21 @@ void WebRtcMediaSession::buildPipeline() {
       G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer data) {
         if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
         auto *hook = static_cast<Hook *>(data);
-        // webrtcbin pushes right after this returns; until the loop has linked the pad, its
-        // buffers are dropped here instead of failing the stream as not linked.
+        // webrtcbin pushes right after this returns; until the loop has linked the pad, voice
+        // is dropped here instead of failing the stream as not linked. Telephone events wait
+        // instead: a far end's first event opens a pad of its own, and on a busy loop dropping
+        // would lose that whole digit. Caps pass, for the loop to read.
         const gulong drop = gst_pad_add_probe(
-            pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-            [](GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_DROP; }, nullptr, nullptr);
+            pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad *p, GstPadProbeInfo *, gpointer) {
+              GstCaps *caps = gst_pad_get_current_caps(p);
+              const GstStructure *s = caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+              const char *name = s ? gst_structure_get_string(s, "encoding-name") : nullptr;
+              const bool event = name && g_ascii_strcasecmp(name, "TELEPHONE-EVENT") == 0;
+              if (caps) gst_caps_unref(caps);
+              return event ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+            },
+            nullptr, nullptr);
         std::shared_ptr<GstPad> ref(GST_PAD(gst_object_ref(pad)), [](GstPad *p) { gst_object_unref(p); });
         WebRtcMediaSession *s = hook->session;
         hook->relay->post([s, ref, drop] {
