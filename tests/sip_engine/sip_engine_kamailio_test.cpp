@@ -163,7 +163,9 @@ class SipEngineKamailioTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(b.media.digits, QStringLiteral("12#"), kFlowWait);
     a.service->setMuted(outId, true);
     QTRY_VERIFY_WITH_TIMEOUT(b.media.ear.silent(), kFlowWait);
-    QVERIFY(a.hears(b));
+    // A's ear keeps hearing B while A is muted (waited for: a late packet on a busy machine
+    // leaves a gap in the last window).
+    QTRY_VERIFY_WITH_TIMEOUT(a.hears(b), kFlowWait);
     a.service->setMuted(outId, false);
     QTRY_VERIFY_WITH_TIMEOUT(b.hears(a), kFlowWait);
 

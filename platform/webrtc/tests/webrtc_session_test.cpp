@@ -234,7 +234,8 @@ class WebRtcSessionTest : public QObject {
     QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone) && a.ear.hears(b.tone), heard(a, b).constData(), kFlowTimeout);
     a.session->setMuted(true);
     QTRY_VERIFY2_WITH_TIMEOUT(b.ear.silent(), heard(a, b).constData(), kFlowTimeout);
-    QVERIFY(a.ear.hears(b.tone));
+    // The muted end still hears (waited for: one late packet leaves a gap in the ear's window).
+    QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(b.tone), heard(a, b).constData(), kFlowTimeout);
     QVERIFY(a.session->isSending());  // mute is not hold: RTP keeps flowing, no signalling
     a.session->setMuted(false);
     QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
