@@ -11,9 +11,12 @@
 
 namespace {
 
-// Texts that are the same in both languages.
+// Texts that are the same in both languages: a name, and the sample values of the connect
+// screen's server and code fields.
 const QSet<QString> kAllowed = {
     QStringLiteral("QR"),
+    QStringLiteral("pbx.example.com"),
+    QStringLiteral("XXXX-XXXX-XXXX-XXXX"),
 };
 
 struct Literal {
