@@ -1,5 +1,6 @@
 // The app's end of the links channel against a host end on a loopback messenger.
 
+#include "core/api/tests/wait_task.h"
 #include "core/links/phone_links.h"
 #include "platform/channel/loopback_messenger.h"
 #include "platform/channel/method_channel.h"
@@ -36,14 +37,13 @@ struct FakeHost {
   }
 };
 
-// The code of the error a call ends with, empty when it succeeds. (Waiting on a task that throws
-// would never return, so the error is caught inside a coroutine.)
-QCoro::Task<std::string> errorOf(QCoro::Task<bool> task) {
+// The code of the error a call ends with, empty when it succeeds.
+std::string errorOf(QCoro::Task<bool> task) {
   try {
-    co_await task;
-    co_return std::string();
+    testing::waitTask(std::move(task));
+    return std::string();
   } catch (const ChannelCallError &e) {
-    co_return e.code() + ": " + e.what();
+    return e.code() + ": " + e.what();
   }
 }
 
@@ -57,7 +57,7 @@ class PhoneLinksTest : public QObject {
     FakeHost host;
     host.waiting = {"tel:+1 555", "mailto:x", "tel:abc", "sip:200", int32_t(5)};
     QStringList numbers;
-    QCoro::waitFor(PhoneLinks::listen(&host.appEnd, [&](const QString &n) { numbers << n; }));
+    testing::waitTask(PhoneLinks::listen(&host.appEnd, [&](const QString &n) { numbers << n; }));
     QCOMPARE(host.readyCalls, 1);
     QCOMPARE(numbers, (QStringList{"999", "+1555", "sip:200"}));
 
@@ -74,7 +74,7 @@ class PhoneLinksTest : public QObject {
 
   void withoutAHostNothingHappens() {
     bool called = false;
-    QCoro::waitFor(PhoneLinks::listen(nullptr, [&](const QString &) { called = true; }));
+    testing::waitTask(PhoneLinks::listen(nullptr, [&](const QString &) { called = true; }));
     QVERIFY(!called);
   }
 
@@ -96,18 +96,18 @@ class PhoneLinksTest : public QObject {
         r.success(answer == 1);
       }
     };
-    QCOMPARE(QCoro::waitFor(DefaultPhoneApp::isDefault(&host.appEnd)), expected);
-    QCOMPARE(QCoro::waitFor(DefaultPhoneApp::makeDefault(&host.appEnd)), expected);
+    QCOMPARE(testing::waitTask(DefaultPhoneApp::isDefault(&host.appEnd)), expected);
+    QCOMPARE(testing::waitTask(DefaultPhoneApp::makeDefault(&host.appEnd)), expected);
   }
 
   void channelErrorsReachTheCaller() {
     FakeHost host;
     host.answerDefault = [](const MethodResult &r) { r.error("denied", "no access"); };
-    QCOMPARE(QCoro::waitFor(errorOf(DefaultPhoneApp::isDefault(&host.appEnd))), std::string("denied: no access"));
+    QCOMPARE(errorOf(DefaultPhoneApp::isDefault(&host.appEnd)), std::string("denied: no access"));
     LoopbackMessenger lonely, nobody;
     lonely.connectTo(nobody);  // no host handler: not implemented
-    QCOMPARE(QCoro::waitFor(errorOf(DefaultPhoneApp::makeDefault(&lonely))).substr(0, 15), std::string("notImplemented:"));
-    QCOMPARE(QCoro::waitFor(errorOf(DefaultPhoneApp::isDefault(nullptr))).substr(0, 7), std::string("noHost:"));
+    QCOMPARE(errorOf(DefaultPhoneApp::makeDefault(&lonely)).substr(0, 15), std::string("notImplemented:"));
+    QCOMPARE(errorOf(DefaultPhoneApp::isDefault(nullptr)).substr(0, 7), std::string("noHost:"));
   }
 };
 
