@@ -6,6 +6,7 @@
 // The process warms the media up first, as the program does when it starts.
 
 #include "platform/webrtc/media_warm_up.h"
+#include "platform/webrtc/tests/spin_until.h"
 #include "platform/webrtc/tests/call_pair.h"
 
 #include <QCoreApplication>
@@ -27,18 +28,6 @@ using namespace tavu::media::testing;
 using tavu::sipua::MediaDirection;
 
 namespace {
-
-// Spins the loop until the condition holds (polling every millisecond) or the time is up.
-bool spinUntil(const std::function<bool()> &condition, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!condition()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    usleep(500);
-  }
-  return true;
-}
 
 double cpuSeconds() {
   rusage u{};

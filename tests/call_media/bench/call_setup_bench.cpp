@@ -6,12 +6,11 @@
 //   call_setup_bench [calls=9]
 
 #include "platform/webrtc/media_warm_up.h"
+#include "platform/webrtc/tests/spin_until.h"
 #include "tests/call_media/media_line.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,20 +18,9 @@
 
 using namespace tavu::sipua;
 using namespace tavu::testing;
+using tavu::media::testing::spinUntil;
 
 namespace {
-
-// Spins the loop until the condition holds (looking every millisecond) or the time is up.
-bool spinUntil(const std::function<bool()> &condition, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!condition()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    usleep(500);
-  }
-  return true;
-}
 
 struct Setup {
   double inviteMs = -1;  // from placing the call until the INVITE is on the wire (offer gathered)
