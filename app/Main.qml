@@ -1,5 +1,5 @@
 import QtQuick
-import Tavu.Root
+import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
 

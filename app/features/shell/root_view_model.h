@@ -5,21 +5,26 @@
 // language, the accent setting or the session changes.
 
 #include "core/l10n/language.h"
-#include "core/root/root_screen.h"
+#include "core/session/phone_session.h"
+#include "platform/state/async_value.h"
 #include "platform/state/state.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 namespace tavu {
+
+using SessionValue = state::AsyncValue<std::optional<PhoneSession>>;
 
 class RootViewModel : public state::ViewModel {
   Q_OBJECT
   QML_ELEMENT
 
  public:
+  // The screen the window shows (chooseRootScreen picks it).
   enum Screen { Loading, Connect, Home, Banner };
   Q_ENUM(Screen)
 
@@ -32,7 +37,7 @@ class RootViewModel : public state::ViewModel {
   using state::ViewModel::ViewModel;
 
   Screen screen() const { return screen_; }
-  QString treeKey() const { return screenTreeKey(language_, digits_); }
+  QString treeKey() const;
   QString languageCode() const { return code(language_); }
   bool rightToLeft() const { return textDirection(language_) == Qt::RightToLeft; }
   bool signedIn() const { return screen_ == Home || screen_ == Banner; }

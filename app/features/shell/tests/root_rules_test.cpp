@@ -1,6 +1,6 @@
 // The root's rules: which screen a state of the session shows, and the signed-in screen's lines.
-#include "core/root/root_screen.h"
-#include "core/root/signed_in_model.h"
+#include "features/shell/root_screen.h"
+#include "features/shell/signed_in_model.h"
 
 #include <QTest>
 
@@ -28,7 +28,6 @@ SessionValue errorValue() { return SessionValue::error(std::make_exception_ptr(s
 }  // namespace tavu
 
 Q_DECLARE_METATYPE(tavu::SessionValue)
-Q_DECLARE_METATYPE(tavu::RootScreen)
 Q_DECLARE_METATYPE(tavu::SipAccount)
 Q_DECLARE_METATYPE(tavu::SignedInLine)
 Q_DECLARE_METATYPE(tavu::LineStates)
@@ -42,24 +41,24 @@ class RootRulesTest : public QObject {
   void screenFollowsTheSession_data() {
     QTest::addColumn<SessionValue>("value");
     QTest::addColumn<bool>("banner");
-    QTest::addColumn<RootScreen>("screen");
+    QTest::addColumn<RootViewModel::Screen>("screen");
 
     const SessionValue signedIn = SessionValue::data(session());
     const SessionValue signedOut = SessionValue::data(std::nullopt);
-    QTest::newRow("restore running") << SessionValue::loading() << false << RootScreen::loading;
-    QTest::newRow("restore running, banner mode") << SessionValue::loading() << true << RootScreen::loading;
-    QTest::newRow("no session") << signedOut << false << RootScreen::connect;
-    QTest::newRow("no session, banner mode") << signedOut << true << RootScreen::connect;
-    QTest::newRow("restore failed") << errorValue() << false << RootScreen::connect;
-    QTest::newRow("failed after a session") << errorValue().withPreviousValue(signedIn) << false << RootScreen::connect;
-    QTest::newRow("session") << signedIn << false << RootScreen::home;
-    QTest::newRow("session, banner mode") << signedIn << true << RootScreen::banner;
-    QTest::newRow("session reloading") << signedIn.asLoading() << false << RootScreen::home;
+    QTest::newRow("restore running") << SessionValue::loading() << false << RootViewModel::Loading;
+    QTest::newRow("restore running, banner mode") << SessionValue::loading() << true << RootViewModel::Loading;
+    QTest::newRow("no session") << signedOut << false << RootViewModel::Connect;
+    QTest::newRow("no session, banner mode") << signedOut << true << RootViewModel::Connect;
+    QTest::newRow("restore failed") << errorValue() << false << RootViewModel::Connect;
+    QTest::newRow("failed after a session") << errorValue().withPreviousValue(signedIn) << false << RootViewModel::Connect;
+    QTest::newRow("session") << signedIn << false << RootViewModel::Home;
+    QTest::newRow("session, banner mode") << signedIn << true << RootViewModel::Banner;
+    QTest::newRow("session reloading") << signedIn.asLoading() << false << RootViewModel::Home;
   }
   void screenFollowsTheSession() {
     QFETCH(SessionValue, value);
     QFETCH(bool, banner);
-    QFETCH(RootScreen, screen);
+    QFETCH(RootViewModel::Screen, screen);
     QCOMPARE(chooseRootScreen(value, banner), screen);
   }
 

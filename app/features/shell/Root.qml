@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tavu.Root
+import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
 import Tavu.Onboarding

@@ -1,7 +1,8 @@
-#include "core/root/root_view_model.h"
+#include "features/shell/root_view_model.h"
 
 #include "core/l10n/display_preferences.h"
-#include "core/root/session_services.h"
+#include "features/shell/root_screen.h"
+#include "features/shell/session_services.h"
 #include "core/session/session_providers.h"
 #include "core/theme/accent.h"
 #include "core/theme/system_accent.h"
@@ -12,16 +13,6 @@ Q_LOGGING_CATEGORY(lcRoot, "tavu.root")
 
 namespace tavu {
 namespace {
-
-RootViewModel::Screen screenOf(RootScreen screen) {
-  switch (screen) {
-    case RootScreen::loading: return RootViewModel::Loading;
-    case RootScreen::connect: return RootViewModel::Connect;
-    case RootScreen::home: return RootViewModel::Home;
-    case RootScreen::banner: return RootViewModel::Banner;
-  }
-  return RootViewModel::Loading;
-}
 
 const char *nameOf(RootViewModel::Screen screen) {
   switch (screen) {
@@ -34,6 +25,8 @@ const char *nameOf(RootViewModel::Screen screen) {
 }
 
 }  // namespace
+
+QString RootViewModel::treeKey() const { return screenTreeKey(language_, digits_); }
 
 void RootViewModel::attached(state::Container &container) {
   watch(languageProvider, [this](AppLanguage language) {
@@ -59,7 +52,7 @@ void RootViewModel::sessionChanged(state::Container &container, const SessionVal
   setOrganizationAccentColor(parseOrganizationAccent(profile ? profile->accentColor : std::nullopt));
   emit themeRebuildRequested();
 
-  const Screen next = screenOf(chooseRootScreen(value, false));
+  const Screen next = chooseRootScreen(value, false);
   if ((next == Home || next == Banner) && services_.empty()) services_ = keepSessionServicesAlive(container);
   setScreen(next);
 }

@@ -1,6 +1,6 @@
-#include "core/root/signed_in_model.h"
+#include "features/shell/signed_in_model.h"
 
-#include "core/root/root_screen.h"
+#include "features/shell/root_screen.h"
 
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"

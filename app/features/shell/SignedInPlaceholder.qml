@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Tavu.Root
+import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
 import Tavu.L10n as L

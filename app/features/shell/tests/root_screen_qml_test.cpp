@@ -3,8 +3,8 @@
 // Persian fonts; a screenshot is kept as test-artifacts/root_connect_persian.png); a sign-in
 // replaces the connect screen by the signed-in screen; a narrow window keeps the typed form
 // (test-artifacts/root_connect_narrow.png).
-#include "core/root/root_view_model.h"
-#include "core/root/signed_in_model.h"
+#include "features/shell/root_view_model.h"
+#include "features/shell/signed_in_model.h"
 #include "core/theme/app_fonts.h"
 #include "features/onboarding/connect_screen_model.h"
 #include "platform/assets/asset_paths.h"
@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Tavu_RootPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
@@ -53,7 +53,7 @@ class RootScreenQmlTest : public QObject {
     c->attachTo(*view->engine());
     view->resize(1152, 648);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tavu/Root/Root.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tavu/Shell/Root.qml")));
     QVERIFY2(view->status() == QQuickView::Ready, qPrintable(view->errors().isEmpty() ? QString() : view->errors().first().toString()));
     view->show();
   }

@@ -3,23 +3,16 @@
 // screen tree is built (a change of language or digit mode builds every screen anew).
 
 #include "core/l10n/language.h"
-#include "core/session/phone_session.h"
-#include "platform/state/async_value.h"
+#include "features/shell/root_view_model.h"
 
 #include <QString>
 
-#include <optional>
-
 namespace tavu {
-
-enum class RootScreen { loading, connect, home, banner };
-
-using SessionValue = state::AsyncValue<std::optional<PhoneSession>>;
 
 // No session, or a restore that failed: the connect screen; a session: the home shell, or the
 // call banner while the desktop shell is in banner mode; a restore still running: the mark.
 // A reload that keeps an earlier session shows that session.
-RootScreen chooseRootScreen(const SessionValue &session, bool bannerMode);
+RootViewModel::Screen chooseRootScreen(const SessionValue &session, bool bannerMode);
 
 // The key of the screen tree for a language and a digit mode.
 QString screenTreeKey(AppLanguage language, DigitsMode digits);

@@ -1,4 +1,4 @@
-#include "core/root/session_services.h"
+#include "features/shell/session_services.h"
 
 #include "core/app_icon/app_icon_providers.h"
 #include "core/audio/call_sound_providers.h"
