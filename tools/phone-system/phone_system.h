@@ -4,22 +4,40 @@
 // voicemail and feedback marks, chat messages, display name and photo).
 //
 // Tests drive it in-process (script(), requests()) or, from another process, through the
-// loopback-only admin endpoint:
+// loopback-only admin endpoints (every body is a JSON object; each answers {} or an error):
 //   POST /admin/next      {"path", "status", "body" (JSON) or "bodyText", "contentType",
-//                          "delayMs", "delivery": "whole|stall|trickle|drop|close", "trickleMs"}
+//                          "delayMs", "delivery": "whole|stall|trickle|drop|close", "trickleMs"}:
+//                         the next answer to that path ("close": the connection closes before
+//                         any answer; the client's network layer then sends the request once
+//                         more on a fresh connection, so a test scripts a close for each attempt)
 //   GET  /admin/requests  every request so far: method, target, headers in order, body
 //   POST /admin/reset     forget scripts and requests, drop the open event streams
 //   POST /admin/events    {"topic", "id"} one event, or {"raw"} text as it is, to every open
 //                         event stream; {"drop": true} drops their connections
 //   GET  /admin/events    {"open": the number of open event streams}
+// Records the API serves, each change followed by the event of its topic on every open stream:
+//   POST /admin/history     calls (by "id"), topic "calls"
+//   POST /admin/voicemails  voicemails (by "id"), topic "voicemail"
+//   POST /admin/feedback    feedback recordings (by "id"), topic "voicemail"
+//   POST /admin/greetings   mailboxes (by "context" and "mailbox"), topic "voicemail"
+//   POST /admin/directory   colleagues (by "username"), topic "directory"
+//     {"record": {...}} replaces the record of the same key or adds it (history, voicemails
+//     and feedback at the front, newest first; the others at the end); {"records": [...]}
+//     replaces the whole list.
+//   POST /admin/chat        {"conversation", "sender", "body", "createdAt" (optional: now)}: a
+//                           message from a colleague in that conversation; the conversation's
+//                           unread count grows by one, it shows the message as its last one and
+//                           moves to the front; topic "inbox"
+//   POST /admin/presence    {"username", and any of "presence", "status", "lastSeenAt"}: sets
+//                           them on that colleague (null removes one); topic "status"
 //
 // GET /api/phone/events with a valid token opens an event stream that stays open until the
 // client goes or a test drops it; a script for that path (a status, a body, a delivery) answers
 // one request in its place.
 
 #include "tools/phone-system/http_server.h"
-
-#include <nlohmann/json.hpp>
+#include "tools/phone-system/json_helpers.h"
+#include "tools/phone-system/route_table.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -29,11 +47,10 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tavu::phonesystem {
-
-using Json = nlohmann::ordered_json;
 
 // How an answer goes out.
 enum class Delivery {
@@ -63,6 +80,7 @@ struct PhoneSystemOptions {
   QString accountsFile;    // empty: tests/peers/sip_accounts.json
   QString wssUrl = QStringLiteral("ws://127.0.0.1:5066");  // the SIP proxy of the lines
   QString connectionCode;  // empty: a fresh random one
+  std::function<qint64()> nowSecs;  // seconds since the epoch; empty: the wall clock
 };
 
 class PhoneSystem : public QObject {
@@ -115,16 +133,50 @@ class PhoneSystem : public QObject {
     QByteArray contentType = "application/json";
   };
 
+  // What a route's handler gets: the request, its body object (empty for a route that reads
+  // none) and the raw segments that the "*"s of its pattern matched.
+  struct Call {
+    const HttpRequest &request;
+    const Json &body;
+    const QList<QByteArray> &captures;
+  };
+  struct Route {
+    std::function<Answer(const Call &)> run;
+    bool jsonBody = false;  // the body must be a JSON object (400 otherwise)
+    bool signedIn = true;   // needs a token this system issued (401 otherwise)
+  };
+  // A list of records that a test fills through an admin endpoint.
+  struct RecordList {
+    const char *fixture;            // the fixture that holds it
+    const char *list;               // its key there
+    QList<const char *> keys;       // the fields that name a record
+    const char *topic;              // the event that follows a change
+    bool newestFirst;               // new records go to the front
+  };
+
   void handle(const HttpRequest &request, HttpResponder *responder);
   void deliver(HttpResponder *responder, const Answer &answer, const ScriptedAnswer &how);
+  void addApiRoutes();
+  void addAdminRoutes();
   Answer route(const HttpRequest &request);
   Answer admin(const HttpRequest &request);
+  Answer run(const Route &route, const HttpRequest &request, const QList<QByteArray> &captures);
   bool authorized(const HttpRequest &request) const;
   void openEventStream(HttpResponder *responder, const ScriptedAnswer &how);
   Answer signIn(const Json &body, bool withPassword);
   Answer history(const HttpRequest &request) const;
-  Answer audio(const QByteArray &path) const;
-  Answer messages(const HttpRequest &request);
+  Answer recordAction(Json &list, const Json &body);
+  Answer removeGreeting(const Json &body);
+  Answer startChat(const Json &body);
+  Answer chatMessages(const HttpRequest &request) const;
+  Answer sendChat(const Json &body);
+  Answer scriptNext(const Json &body);
+  Answer putRecords(const RecordList &records, const Json &body);
+  Answer postChat(const Json &body);
+  Answer setPresence(const Json &body);
+  Json *messagesOf(const std::string &conversation);
+  std::int64_t nextMessageId() const;
+  qint64 now() const;
   bool loadFixtures();
   const Json &fixture(const QString &name) const;
   Json profile() const;
@@ -145,6 +197,8 @@ class PhoneSystem : public QObject {
   QList<HeldAnswer> held_;
   QList<HttpRequest> requests_;
   QList<QPointer<HttpResponder>> eventStreams_;
+  RouteTable<Route> api_;    // paths under /api/phone/
+  RouteTable<Route> admin_;  // paths under /admin/
   QHash<QString, Json> fixtures_;
   Json accounts_;
   QString deviceName_ = QStringLiteral("TAVU-TEST");
