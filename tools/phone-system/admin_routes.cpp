@@ -8,17 +8,15 @@
 namespace tavu::phonesystem {
 
 void PhoneSystem::addAdminRoutes() {
-  auto json = [](std::function<Answer(const Call &)> run) { return Route{std::move(run), true}; };
-  auto plain = [](std::function<Answer(const Call &)> run) { return Route{std::move(run)}; };
 
   admin_
-      .add("POST", "reset", plain([this](const Call &) {
+      .add("POST", "reset", Route::plain([this](const Call &) {
              scripts_.clear();
              requests_.clear();
              dropEventStreams();
              return Answer{200, "{}"};
            }))
-      .add("GET", "requests", plain([this](const Call &) {
+      .add("GET", "requests", Route::plain([this](const Call &) {
              Json list = Json::array();
              for (const HttpRequest &seen : requests_) {
                Json headers = Json::array();
@@ -31,10 +29,10 @@ void PhoneSystem::addAdminRoutes() {
              }
              return Answer{200, dump(list)};
            }))
-      .add("GET", "events", plain([this](const Call &) {
+      .add("GET", "events", Route::plain([this](const Call &) {
              return Answer{200, dump(Json::object({{"open", openEventStreams()}}))};
            }))
-      .add("POST", "events", json([this](const Call &call) {
+      .add("POST", "events", Route::json([this](const Call &call) {
              const Json &body = call.body;
              if (body.value("drop", false)) dropEventStreams();
              else if (body.contains("raw")) writeEventStreams(QByteArray::fromStdString(text(body, "raw")));
@@ -43,9 +41,9 @@ void PhoneSystem::addAdminRoutes() {
              else return Answer{400, errorBody("Expected a topic, raw text or drop.")};
              return Answer{200, "{}"};
            }))
-      .add("POST", "next", json([this](const Call &call) { return scriptNext(call.body); }))
-      .add("POST", "chat", json([this](const Call &call) { return postChat(call.body); }))
-      .add("POST", "presence", json([this](const Call &call) { return setPresence(call.body); }));
+      .add("POST", "next", Route::json([this](const Call &call) { return scriptNext(call.body); }))
+      .add("POST", "chat", Route::json([this](const Call &call) { return postChat(call.body); }))
+      .add("POST", "presence", Route::json([this](const Call &call) { return setPresence(call.body); }));
 
   const std::pair<const char *, RecordList> lists[] = {
       {"history", {"history", "calls", {"id"}, "calls", true}},
@@ -55,7 +53,7 @@ void PhoneSystem::addAdminRoutes() {
       {"directory", {"directory", "people", {"username"}, "directory", false}},
   };
   for (const auto &[path, records] : lists)
-    admin_.add("POST", path, json([this, records](const Call &call) { return putRecords(records, call.body); }));
+    admin_.add("POST", path, Route::json([this, records](const Call &call) { return putRecords(records, call.body); }));
 }
 
 PhoneSystem::Answer PhoneSystem::scriptNext(const Json &body) {

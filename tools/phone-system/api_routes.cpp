@@ -24,46 +24,44 @@ bool listed(const Json &fixture, const char *list, const QString &id) {
 
 void PhoneSystem::addApiRoutes() {
   const Answer noRecording{404, errorBody("This recording is no longer available.")};
-  auto json = [](std::function<Answer(const Call &)> run) { return Route{std::move(run), true}; };
-  auto plain = [](std::function<Answer(const Call &)> run) { return Route{std::move(run)}; };
 
   api_.add("POST", "login", {[this](const Call &call) { return signIn(call.body, true); }, true, false})
       .add("POST", "provision", {[this](const Call &call) { return signIn(call.body, false); }, true, false})
       // Only a scripted status reaches here for the event stream (an open stream is served before).
-      .add("GET", "events", plain([](const Call &) { return Answer{200, {}, "text/event-stream"}; }))
-      .add("GET", "me", plain([this](const Call &) { return Answer{200, dump(profile())}; }))
-      .add("POST", "logout", json([this](const Call &call) {
+      .add("GET", "events", Route::plain([](const Call &) { return Answer{200, {}, "text/event-stream"}; }))
+      .add("GET", "me", Route::plain([this](const Call &) { return Answer{200, dump(profile())}; }))
+      .add("POST", "logout", Route::json([this](const Call &call) {
              tokens_.remove(QString::fromUtf8(call.request.header("Authorization").mid(7)));
              return Answer{200, "{}"};
            }))
-      .add("GET", "directory", plain([this](const Call &) { return Answer{200, dump(fixture("directory"))}; }))
-      .add("GET", "status", plain([this](const Call &) { return Answer{200, dump(status_)}; }))
-      .add("POST", "status", json([this](const Call &call) {
+      .add("GET", "directory", Route::plain([this](const Call &) { return Answer{200, dump(fixture("directory"))}; }))
+      .add("GET", "status", Route::plain([this](const Call &) { return Answer{200, dump(status_)}; }))
+      .add("POST", "status", Route::json([this](const Call &call) {
              const std::int64_t minutes = call.body.value("minutes", std::int64_t(0));
              status_ = Json::object({{"status", text(call.body, "status")}, {"until", minutes > 0 ? now() + minutes * 60 : 0}});
              return Answer{200, "{}"};
            }))
-      .add("GET", "history", plain([this](const Call &call) { return history(call.request); }))
-      .add("GET", "voicemails", plain([this](const Call &) { return Answer{200, dump(fixture("voicemails"))}; }))
-      .add("POST", "voicemails", json([this](const Call &call) {
+      .add("GET", "history", Route::plain([this](const Call &call) { return history(call.request); }))
+      .add("GET", "voicemails", Route::plain([this](const Call &) { return Answer{200, dump(fixture("voicemails"))}; }))
+      .add("POST", "voicemails", Route::json([this](const Call &call) {
              return recordAction(fixtures_["voicemails"]["voicemails"], call.body);
            }))
-      .add("GET", "voicemails/*/audio", plain([this, noRecording](const Call &call) {
+      .add("GET", "voicemails/*/audio", Route::plain([this, noRecording](const Call &call) {
              const QString id = decoded(call.captures[0]);
              return listed(fixture("voicemails"), "voicemails", id) ? Answer{200, voicemailAudio(id), "audio/wav"} : noRecording;
            }))
-      .add("GET", "feedback", plain([this](const Call &) { return Answer{200, dump(fixture("feedback"))}; }))
-      .add("POST", "feedback", json([this](const Call &call) {
+      .add("GET", "feedback", Route::plain([this](const Call &) { return Answer{200, dump(fixture("feedback"))}; }))
+      .add("POST", "feedback", Route::json([this](const Call &call) {
              return recordAction(fixtures_["feedback"]["recordings"], call.body);
            }))
-      .add("GET", "feedback/*/audio", plain([this, noRecording](const Call &call) {
+      .add("GET", "feedback/*/audio", Route::plain([this, noRecording](const Call &call) {
              return listed(fixture("feedback"), "recordings", decoded(call.captures[0]))
                         ? Answer{200, makeWav(500, 523.0), "audio/wav"}
                         : noRecording;
            }))
-      .add("GET", "voicemail-greetings", plain([this](const Call &) { return Answer{200, dump(fixture("greetings"))}; }))
-      .add("POST", "voicemail-greetings", json([this](const Call &call) { return removeGreeting(call.body); }))
-      .add("GET", "voicemail-greetings/*/*/*/audio", plain([this, noRecording](const Call &call) {
+      .add("GET", "voicemail-greetings", Route::plain([this](const Call &) { return Answer{200, dump(fixture("greetings"))}; }))
+      .add("POST", "voicemail-greetings", Route::json([this](const Call &call) { return removeGreeting(call.body); }))
+      .add("GET", "voicemail-greetings/*/*/*/audio", Route::plain([this, noRecording](const Call &call) {
              for (const Json &box : fixture("greetings").value("mailboxes", Json::array())) {
                if (text(box, "context") != decoded(call.captures[0]).toStdString() ||
                    text(box, "mailbox") != decoded(call.captures[1]).toStdString())
@@ -74,7 +72,7 @@ void PhoneSystem::addApiRoutes() {
              }
              return noRecording;
            }))
-      .add("GET", "recordings/*/*", plain([this](const Call &call) {
+      .add("GET", "recordings/*/*", Route::plain([this](const Call &call) {
              for (const Json &record : fixture("history").value("calls", Json::array())) {
                if (text(record, "id") != decoded(call.captures[0]).toStdString()) continue;
                for (const Json &channel : record.value("recordings", Json::array()))
@@ -82,36 +80,36 @@ void PhoneSystem::addApiRoutes() {
              }
              return Answer{404, "<html><body>Not found</body></html>", "text/html"};
            }))
-      .add("GET", "inbox/conversations", plain([this](const Call &) {
+      .add("GET", "inbox/conversations", Route::plain([this](const Call &) {
              return Answer{200, dump(Json::object({{"conversations", fixture("chat").value("conversations", Json::array())}}))};
            }))
-      .add("POST", "inbox/conversations", json([this](const Call &call) { return startChat(call.body); }))
-      .add("GET", "inbox/messages", plain([this](const Call &call) { return chatMessages(call.request); }))
-      .add("POST", "inbox/messages", json([this](const Call &call) { return sendChat(call.body); }))
-      .add("POST", "inbox/read", json([this](const Call &call) {
+      .add("POST", "inbox/conversations", Route::json([this](const Call &call) { return startChat(call.body); }))
+      .add("GET", "inbox/messages", Route::plain([this](const Call &call) { return chatMessages(call.request); }))
+      .add("POST", "inbox/messages", Route::json([this](const Call &call) { return sendChat(call.body); }))
+      .add("POST", "inbox/read", Route::json([this](const Call &call) {
              for (Json &conversation : fixtures_["chat"]["conversations"])
                if (text(conversation, "id") == text(call.body, "conversation")) conversation["unread"] = 0;
              return Answer{200, "{}"};
            }))
-      .add("POST", "profile", json([this](const Call &call) {
+      .add("POST", "profile", Route::json([this](const Call &call) {
              const std::string displayName = text(call.body, "displayName");
              if (displayName.empty()) return Answer{400, errorBody("The name cannot be empty.")};
              fixtures_["profile"]["user"]["displayName"] = displayName;
              return Answer{200, dump(Json::object({{"displayName", displayName}}))};
            }))
-      .add("GET", "avatars/*", plain([this](const Call &call) {
+      .add("GET", "avatars/*", Route::plain([this](const Call &call) {
              if (avatar_.isEmpty() || decoded(call.captures[0]) != username()) return Answer{404, errorBody("No photo.")};
              return Answer{200, avatar_, "image/png"};
            }))
       // The raw PNG bytes, not JSON.
-      .add("POST", "profile/avatar", plain([this](const Call &call) {
+      .add("POST", "profile/avatar", Route::plain([this](const Call &call) {
              if (!call.request.body.startsWith("\x89PNG")) return Answer{400, errorBody("That is not a PNG picture.")};
              avatar_ = call.request.body;
              Json &user = fixtures_["profile"]["user"];
              user["avatarVersion"] = user.value("avatarVersion", 0) + 1;
              return Answer{200, dump(Json::object({{"avatarVersion", user["avatarVersion"]}}))};
            }))
-      .add("POST", "profile/avatar/delete", json([this](const Call &) {
+      .add("POST", "profile/avatar/delete", Route::json([this](const Call &) {
              avatar_.clear();
              Json &user = fixtures_["profile"]["user"];
              user["avatarVersion"] = user.value("avatarVersion", 0) + 1;

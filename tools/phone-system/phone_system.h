@@ -141,17 +141,21 @@ class PhoneSystem : public QObject {
     const QList<QByteArray> &captures;
   };
   struct Route {
-    std::function<Answer(const Call &)> run;
+    using Handler = std::function<Answer(const Call &)>;
+    Handler run;
     bool jsonBody = false;  // the body must be a JSON object (400 otherwise)
     bool signedIn = true;   // needs a token this system issued (401 otherwise)
+
+    static Route plain(Handler run) { return {std::move(run)}; }
+    static Route json(Handler run) { return {std::move(run), true}; }
   };
   // A list of records that a test fills through an admin endpoint.
   struct RecordList {
-    const char *fixture;            // the fixture that holds it
-    const char *list;               // its key there
-    QList<const char *> keys;       // the fields that name a record
-    const char *topic;              // the event that follows a change
-    bool newestFirst;               // new records go to the front
+    const char *fixture;       // the fixture that holds it
+    const char *list;          // its key there
+    QList<const char *> keys;  // the fields that name a record
+    const char *topic;         // the event that follows a change
+    bool newestFirst;          // new records go to the front
   };
 
   void handle(const HttpRequest &request, HttpResponder *responder);
