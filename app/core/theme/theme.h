@@ -120,6 +120,16 @@ struct ComponentTheme {
   Q_PROPERTY(QColor snackBackground MEMBER snackBackground)
   Q_PROPERTY(QColor snackBorder MEMBER snackBorder)
   Q_PROPERTY(int snackBottomMargin MEMBER snackBottomMargin)
+  Q_PROPERTY(int switchTrackWidth MEMBER switchTrackWidth)
+  Q_PROPERTY(int switchTrackHeight MEMBER switchTrackHeight)
+  Q_PROPERTY(int switchThumbSize MEMBER switchThumbSize)
+  Q_PROPERTY(int menuItemRoomyHeight MEMBER menuItemRoomyHeight)
+  Q_PROPERTY(int settingsRowHeight MEMBER settingsRowHeight)
+  Q_PROPERTY(int settingsRowRoomyHeight MEMBER settingsRowRoomyHeight)
+  Q_PROPERTY(int settingsRowPadding MEMBER settingsRowPadding)
+  Q_PROPERTY(int settingsValueMaxWidth MEMBER settingsValueMaxWidth)
+  Q_PROPERTY(int settingsSectionGap MEMBER settingsSectionGap)
+  Q_PROPERTY(int smallIconSize MEMBER smallIconSize)
 
  public:
   int radius = 12;
@@ -137,6 +147,15 @@ struct ComponentTheme {
   QColor sliderActive, sliderInactive, sliderOverlay, progress, progressTrack;
   QColor badgeBackground, badgeText, snackBackground, snackBorder;
   int snackBottomMargin = 24;
+  // The compact switch at the end of settings rows.
+  int switchTrackWidth = 36, switchTrackHeight = 20, switchThumbSize = 14;
+  // Settings rows and the entries of their drop-down menus; the roomy heights are the handheld
+  // flavour's. The row's value is cut at settingsValueMaxWidth; sections keep settingsSectionGap
+  // below them.
+  int menuItemRoomyHeight = 48, settingsRowHeight = 52, settingsRowRoomyHeight = 60, settingsRowPadding = 16,
+      settingsValueMaxWidth = 280, settingsSectionGap = 24;
+  // Arrows, check marks and other glyphs inside rows and fields.
+  int smallIconSize = 18;
 };
 
 enum class AccentSource { builtIn, system, organization };

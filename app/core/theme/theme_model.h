@@ -32,6 +32,8 @@ class ThemeModel : public QObject {
   Q_PROPERTY(tavu::TextStyle labelLarge READ labelLarge NOTIFY changed)
   Q_PROPERTY(tavu::TextStyle labelMedium READ labelMedium NOTIFY changed)
   Q_PROPERTY(tavu::TextStyle labelSmall READ labelSmall NOTIFY changed)
+  Q_PROPERTY(tavu::TextStyle listTitle READ listTitle NOTIFY changed)
+  Q_PROPERTY(tavu::TextStyle listSubtitle READ listSubtitle NOTIFY changed)
   Q_PROPERTY(tavu::TextStyle navLabel READ navLabel NOTIFY changed)
   Q_PROPERTY(tavu::TextStyle navLabelSelected READ navLabelSelected NOTIFY changed)
 
@@ -59,6 +61,8 @@ class ThemeModel : public QObject {
   TextStyle labelLarge() const { return theme_.labelLarge; }
   TextStyle labelMedium() const { return theme_.labelMedium; }
   TextStyle labelSmall() const { return theme_.labelSmall; }
+  TextStyle listTitle() const { return theme_.listTitle; }
+  TextStyle listSubtitle() const { return theme_.listSubtitle; }
   TextStyle navLabel() const { return theme_.navLabel; }
   TextStyle navLabelSelected() const { return theme_.navLabelSelected; }
 

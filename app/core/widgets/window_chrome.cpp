@@ -20,6 +20,7 @@ platform::WindowManager *&mainWindowSlot() {
 bool isDesktop() { return desktopFlag(); }
 void setDesktopFlavour(bool desktop) { desktopFlag() = desktop; }
 int gutter() { return isDesktop() ? 24 : 16; }
+bool roomy() { return !isDesktop(); }
 
 platform::WindowManager *mainWindow() { return mainWindowSlot(); }
 void setMainWindow(platform::WindowManager *window) { mainWindowSlot() = window; }

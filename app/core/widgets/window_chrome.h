@@ -17,6 +17,8 @@ void setDesktopFlavour(bool desktop);
 
 // Horizontal inset of panels, lists and bars.
 int gutter();
+// Settings rows and the entries of their menus are taller: only in the handheld flavour.
+bool roomy();
 // The window never has a translucent backdrop in this build.
 constexpr bool hasWindowGlass() { return false; }
 
@@ -31,6 +33,7 @@ class WindowChrome : public QObject {
   QML_SINGLETON
   Q_PROPERTY(bool isDesktop READ desktop CONSTANT)
   Q_PROPERTY(int gutter READ pageGutter CONSTANT)
+  Q_PROPERTY(bool roomy READ roomyRows CONSTANT)
   Q_PROPERTY(bool hasWindowGlass READ windowGlass CONSTANT)
   Q_PROPERTY(bool maximized READ maximized NOTIFY maximizedChanged)
 
@@ -39,6 +42,7 @@ class WindowChrome : public QObject {
 
   bool desktop() const { return isDesktop(); }
   int pageGutter() const { return gutter(); }
+  bool roomyRows() const { return roomy(); }
   bool windowGlass() const { return hasWindowGlass(); }
   bool maximized() const;
 

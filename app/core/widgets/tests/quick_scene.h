@@ -47,6 +47,11 @@ class QuickScene {
   T *find(const QString &name) const {
     return root_ ? qobject_cast<T *>(findIn(root_.get(), name)) : nullptr;
   }
+  // The same search below another item (a popup's content lives outside the root's tree).
+  template <typename T = QQuickItem>
+  static T *findUnder(QQuickItem *item, const QString &name) {
+    return item ? qobject_cast<T *>(findIn(item, name)) : nullptr;
+  }
 
   static QPoint centreOf(const QQuickItem *item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();

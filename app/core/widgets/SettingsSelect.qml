@@ -1,0 +1,156 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Layouts
+import QtQuick.Window
+import Tavu.L10n as L
+import Tavu.Theme
+import Tavu.Widgets
+
+// A settings row that opens a drop-down list of choices hanging below it, as wide as the row.
+// options: [{ value, label }], labels English (shown translated, matched in English by the search).
+// `value` is the current choice (undefined or null for none); choosing an entry reports its value
+// through changed(value), undefined for the `noneLabel` entry. With more than six options the
+// menu starts with a search box. Inside a SettingsSection the section sets `rowScope`.
+Item {
+    id: root
+
+    property string title
+    property var value
+    property var options: []
+    property string placeholder
+    // When given, the list starts with an entry of this label that stands for no value.
+    property string noneLabel
+    property SettingsSectionState rowScope: null
+    readonly property bool menuOpen: entries.open
+
+    signal changed(var value)
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight
+
+    SettingsSelectModel {
+        id: entries
+        options: root.options
+        value: root.value
+        noneLabel: root.noneLabel
+        placeholder: root.placeholder
+        rowScope: root.rowScope
+        onChosen: (value) => root.changed(value)
+        onOpenChanged: entries.open ? menu.open() : menu.close()
+    }
+
+    SettingsRow {
+        id: row
+        anchors.fill: parent
+        title: root.title
+        value: entries.shownValue
+        tappable: entries.canOpen
+        trailing: Glyph {
+            objectName: "selectArrow"
+            points: [[0.25, 0.38], [0.5, 0.62], [0.75, 0.38]]
+        }
+        onTapped: entries.toggle(root.Window.height, row.mapToItem(null, 0, row.height).y)
+    }
+
+    C.Popup {
+        id: menu
+        objectName: "selectMenu"
+        parent: row
+        // Over the card's bottom border, so that the menu and the card share one edge.
+        y: row.height - 1
+        width: row.width
+        height: Math.min(implicitHeight, entries.menuMaxHeight)
+        padding: 4
+        focus: true
+        closePolicy: C.Popup.CloseOnEscape | C.Popup.CloseOnPressOutsideParent
+        onOpened: if (entries.searchShown) search.forceActiveFocus()
+        onClosed: entries.close()
+
+        background: CardBackground {
+            squareTop: true
+            color: Theme.components.menuBackground
+            borderColor: Theme.components.menuBorder
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 4
+            LayoutMirroring.enabled: L.L10n.rightToLeft
+            LayoutMirroring.childrenInherit: true
+
+            SearchField {
+                id: search
+                objectName: "selectSearch"
+                Layout.fillWidth: true
+                visible: entries.searchShown
+                hint: "Search"
+                controller: entries.search
+            }
+
+            ListView {
+                id: list
+                objectName: "selectEntries"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                implicitHeight: contentHeight
+                visible: !entries.noMatches
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: entries
+                delegate: C.AbstractButton {
+                    id: entry
+                    required property int index
+                    required property string label
+                    required property bool current
+
+                    objectName: "selectEntry" + index
+                    width: list.width
+                    height: WindowChrome.roomy ? Theme.components.menuItemRoomyHeight
+                                               : Theme.components.menuItemMinHeight
+                    hoverEnabled: true
+                    focusPolicy: Qt.NoFocus
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.checked: entry.current
+                    Accessible.name: entryLabel.shown
+
+                    background: Rectangle {
+                        radius: Theme.components.menuItemRadius
+                        color: entry.current ? Theme.colors.secondaryContainer
+                                             : (entry.hovered ? Theme.components.divider : "transparent")
+                    }
+                    contentItem: RowLayout {
+                        spacing: 8
+                        L.Text {
+                            id: entryLabel
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 12
+                            label: entry.label
+                            font: Theme.bodyMedium.font
+                            color: Theme.colors.onSurface
+                            elide: Text.ElideRight
+                        }
+                        Glyph {
+                            objectName: "checkMark"
+                            Layout.rightMargin: 8
+                            visible: entry.current
+                            points: [[0.2, 0.52], [0.42, 0.72], [0.8, 0.3]]
+                        }
+                    }
+                    onClicked: entries.choose(entry.index)
+                }
+            }
+
+            L.Text {
+                objectName: "noMatches"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.components.menuItemMinHeight
+                visible: entries.noMatches
+                label: "No matches"
+                font: Theme.bodyMedium.font
+                color: Theme.colors.onSurfaceVariant
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+}
