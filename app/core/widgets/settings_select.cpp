@@ -69,6 +69,10 @@ SettingsSelectModel::SettingsSelectModel(QObject *parent) : QAbstractListModel(p
   connect(&search_, &TextController::textChanged, this, &SettingsSelectModel::refilter);
 }
 
+SettingsSelectModel::~SettingsSelectModel() {
+  if (open_ && rowScope_) rowScope_->setLastRowOpen(false);
+}
+
 int SettingsSelectModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(entries_.size()); }
 
 QVariant SettingsSelectModel::data(const QModelIndex &index, int role) const {
@@ -129,7 +133,10 @@ void SettingsSelectModel::setPlaceholder(const QString &placeholder) {
 
 void SettingsSelectModel::setRowScope(SettingsSectionState *scope) {
   if (scope == rowScope_) return;
+  // An open menu moves with the row: the section it leaves rounds its corners again.
+  if (open_ && rowScope_) rowScope_->setLastRowOpen(false);
   rowScope_ = scope;
+  if (open_ && rowScope_) rowScope_->setLastRowOpen(true);
   emit rowScopeChanged();
 }
 

@@ -79,6 +79,8 @@ class SettingsSelectModel : public QAbstractListModel {
   enum Role { LabelRole = Qt::UserRole + 1, ValueRole, CurrentRole };
 
   explicit SettingsSelectModel(QObject *parent = nullptr);
+  // A select that goes while its menu is open tells its section that the menu is closed.
+  ~SettingsSelectModel() override;
 
   int rowCount(const QModelIndex &parent = {}) const override;
   QVariant data(const QModelIndex &index, int role) const override;

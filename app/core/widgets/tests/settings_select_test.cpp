@@ -6,9 +6,10 @@
 #include "core/widgets/settings_select.h"
 
 #include <QAbstractItemModelTester>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace tavu;
 
@@ -262,6 +263,30 @@ class SettingsSelectTest : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(flag.size(), 1);
     QVERIFY(section.lastRowOpen());
+  }
+
+  void anOpenMenuThatLeavesTheLastRowUnsquaresTheSection_data() {
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("the select goes") << true;
+    QTest::newRow("the select is no longer the last row") << false;
+  }
+  void anOpenMenuThatLeavesTheLastRowUnsquaresTheSection() {
+    QFETCH(bool, removed);
+    SettingsSectionState section;
+    auto model = std::make_unique<SettingsSelectModel>();
+    model->setOptions(kRingtones);
+    model->setRowScope(&section);
+    model->toggle(600, 100);
+    QTRY_VERIFY(section.lastRowOpen());
+    if (removed)
+      model.reset();
+    else
+      model->setRowScope(nullptr);
+    QTRY_VERIFY(!section.lastRowOpen());
+    if (removed) return;
+    // It becomes the last row again while still open.
+    model->setRowScope(&section);
+    QTRY_VERIFY(section.lastRowOpen());
   }
 
   void sectionGoneBeforeTheNextTurn() {
