@@ -134,7 +134,7 @@ class SettingsSelectModel : public QAbstractListModel {
   QString noneLabel_;
   QString placeholder_;
   QPointer<SettingsSectionState> rowScope_;
-  TextController search_;
+  TextController search_{this};  // a child, so QML never takes it for its own
   QList<SelectOption> entries_;
   bool open_ = false;
   qreal menuMaxHeight_ = kSelectMenuMaxHeight;
