@@ -39,15 +39,26 @@ struct CipherContext {
   ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
 };
 
-// The folder must be ours and closed to everyone else; one we made or own is tightened to 0700.
-void ensureFolder(const std::filesystem::path &folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder.parent_path(), ec);
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failErrno("cannot create", folder);
+// The folder must be ours and closed to everyone else; one we own is tightened to 0700.
+void closeFolder(const std::filesystem::path &folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) failErrno("cannot inspect", folder);
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) fail("key folder is not a folder of this user: " + folder.string());
   if ((st.st_mode & 0077) != 0 && ::chmod(folder.c_str(), 0700) != 0) failErrno("cannot restrict", folder);
+}
+
+// Makes every missing folder of the path closed (0700) from the start; folders that exist stay
+// as they are.
+void makeMissingFolders(const std::filesystem::path &folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0 || errno != ENOENT) return;
+  if (folder.has_parent_path() && folder.parent_path() != folder) makeMissingFolders(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failErrno("cannot create", folder);
+}
+
+void ensureFolder(const std::filesystem::path &folder) {
+  makeMissingFolders(folder);
+  closeFolder(folder);
 }
 
 bool writeAll(int fd, const std::uint8_t *data, std::size_t size) {
@@ -92,6 +103,8 @@ std::optional<KeyFileProtector::Key> KeyFileProtector::key(bool create) const {
       Key key{};
       if (st.st_size != static_cast<off_t>(key.size()) || ::read(file.fd, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
         fail("key file is damaged: " + path.string());
+      // A folder opened since the key was made is closed again.
+      closeFolder(folder_);
       cached_ = key;
       return cached_;
     }

@@ -5,13 +5,13 @@
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
 #include "core/l10n/language.h"
+#include "core/storage/private_files.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -296,10 +296,9 @@ QCoro::Task<QString> downloadAudioTask(ImplPtr d, QString path, QString file) {
   if (bytes.size() <= 44) throw TavuApiException(QStringLiteral("This recording is empty."));
 
   // Written under a temporary name and renamed when complete, so a failed write never leaves a
-  // partial file that a later play would take for the whole recording.
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    throw NetworkError(QStringLiteral("Could not save %1 (%2)").arg(file, out.errorString()).toStdString());
+  // partial file that a later play would take for the whole recording; closed to other users.
+  if (QString error; !writePrivateFile(file, bytes, &error))
+    throw NetworkError(QStringLiteral("Could not save %1 (%2)").arg(file, error).toStdString());
   co_return file;
 }
 

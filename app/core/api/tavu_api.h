@@ -116,8 +116,8 @@ class TavuApi {
   QCoro::Task<std::int64_t> uploadAvatar(const QByteArray &pngBytes) const;
   QCoro::Task<> deleteAvatar() const;
   // Writes the audio at `path` (built by the *AudioPath helpers) to `file` and returns `file`.
-  // The file appears only when the download is complete. A time-out or connection failure is a
-  // NetworkError.
+  // The file appears only when the download is complete, closed to other users (as is a folder it
+  // makes). A time-out or connection failure is a NetworkError.
   QCoro::Task<QString> downloadAudio(const QString &path, const QString &file) const;
 
   // The server's event stream of this client's server and token; connecting starts with the

@@ -3,7 +3,6 @@
 #include "core/api/tavu_api_exception.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -129,7 +128,7 @@ QCoro::Task<QString> ClipPlayer::fetch(const QString &id, const QString &audioPa
   if (!source) throw TavuApiException(QStringLiteral("Signed out."));
   const QString file = cacheFile(cacheFolder_, *source, id);
   if (QFileInfo::exists(file)) co_return file;
-  QDir().mkpath(QFileInfo(file).absolutePath());
+  // The download makes the cache folder, closed to other users, on the way.
   co_return co_await source->api.downloadAudio(audioPath, file);
 }
 

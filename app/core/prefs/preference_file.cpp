@@ -1,9 +1,10 @@
 #include "core/prefs/preference_file.h"
 
+#include "core/storage/private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcPrefs, "tavu.prefs")
@@ -51,16 +52,9 @@ bool PreferenceFile::replace(const nlohmann::ordered_json &object) const {
   const std::optional<QString> file = path();
   if (!file) return false;
   try {
-    QDir().mkpath(QFileInfo(*file).absolutePath());
-    QSaveFile out(*file);
-    if (!out.open(QIODevice::WriteOnly)) {
-      qCWarning(lcPrefs) << "cannot write" << fileName_ << out.errorString();
-      return false;
-    }
-    const std::string text = object.dump();
-    out.write(text.data(), qint64(text.size()));
-    if (!out.commit()) {
-      qCWarning(lcPrefs) << "cannot write" << fileName_ << out.errorString();
+    QString error;
+    if (!writePrivateFile(*file, QByteArray::fromStdString(object.dump()), &error)) {
+      qCWarning(lcPrefs) << "cannot write" << fileName_ << error;
       return false;
     }
     return true;

@@ -2,8 +2,8 @@
 // One small JSON preference file in the application-support folder (language.json,
 // appearance.json). Reading never fails: a missing folder, a missing file or content that is no
 // JSON object reads as an empty object. Writing merges into what is on disk, so keys this
-// program does not know survive, and replaces the file atomically (written to a temporary file,
-// then renamed): a crash or a full disk mid-write leaves the previous file whole. All calls are
+// program does not know survive, and replaces the file as `writePrivateFile` does (atomically, so
+// a crash or a full disk mid-write leaves the previous file whole; closed to others). All calls are
 // synchronous on the UI thread, so two changes in quick succession are written one after the
 // other and neither can drop the other's key.
 

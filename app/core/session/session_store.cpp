@@ -1,11 +1,11 @@
 #include "core/session/session_store.h"
 
 #include "core/session/protected_text.h"
+#include "core/storage/private_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <limits>
@@ -168,13 +168,9 @@ void SessionStore::clear() const {
 }
 
 void SessionStore::writeFile(const QString &path, const std::string &text) const {
-  const QString folder = directory_();
-  if (!QDir().mkpath(folder)) throw StoreError("cannot create " + folder.toStdString());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit()) {
-    throw StoreError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-  }
+  QString error;
+  if (!writePrivateFile(path, QByteArray::fromStdString(text), &error))
+    throw StoreError("cannot write " + path.toStdString() + ": " + error.toStdString());
 }
 
 }  // namespace tavu

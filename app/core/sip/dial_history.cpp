@@ -1,12 +1,12 @@
 #include "core/sip/dial_history.h"
 
 #include "core/sip/sip_providers.h"
+#include "core/storage/private_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -50,11 +50,8 @@ void DialHistory::add(const QString &number) {
 }
 
 void DialHistory::save(const QStringList &entries) const {
-  // Written to a temporary file and renamed over the old one, so a crash never leaves half a list.
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(QJsonDocument(QJsonArray::fromStringList(entries)).toJson(QJsonDocument::Compact));
-  file.commit();  // a failed save is not reported
+  // A failed save is not reported: the list of this run stays in memory.
+  writePrivateFile(path_, QJsonDocument(QJsonArray::fromStringList(entries)).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace tavu

@@ -1,15 +1,15 @@
 #include "core/storage/app_support.h"
 
-#include <QDir>
+#include "core/storage/private_files.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tavu {
 
 const state::Provider<QString> appSupportFolderProvider("appSupportFolderProvider", [](state::Ref &) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(folder);
+  makePrivateFolder(folder);  // a folder that cannot be made fails each write in its turn
   return folder;
 });
 
@@ -23,14 +23,7 @@ std::optional<nlohmann::ordered_json> readJsonFile(const QString &path) {
 }
 
 bool writeJsonFileAtomically(const QString &path, const nlohmann::ordered_json &json) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const std::string text = json.dump();
-  if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return writePrivateFile(path, QByteArray::fromStdString(json.dump()));
 }
 
 }  // namespace tavu

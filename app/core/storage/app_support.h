@@ -16,8 +16,7 @@ extern const state::Provider<QString> appSupportFolderProvider;
 
 // The JSON object of a file; none when it is missing, unreadable or not JSON.
 std::optional<nlohmann::ordered_json> readJsonFile(const QString &path);
-// Writes to a temporary file beside `path` and renames it over `path` when complete, so a crash
-// mid-write never leaves a damaged file. False when it could not be written.
+// Writes the file as `writePrivateFile` does. False when it could not be written.
 bool writeJsonFileAtomically(const QString &path, const nlohmann::ordered_json &json);
 
 }  // namespace tavu
