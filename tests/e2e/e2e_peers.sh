@@ -1,5 +1,8 @@
 # Helpers for end-to-end tests of the real program against the test telephone system and the
 # loopback SIP proxy. Usage: source this file after xvfb_session.sh; then
+#   begin_journey <tavu program> <artefacts folder> <phone-system program>
+#                                                   sets PROGRAM, ARTEFACTS, WORK; starts the
+#                                                   display and the peers, all ended on exit
 #   start_peers <work dir> <phone-system program>   sets WS_URL, SERVER, CODE
 #   start_app <log file> [arguments...]            sets APP_PID (the program, on the display)
 #   wait_for_log <file> <pattern> [tenths]          waits for a line (default 15 s)
@@ -32,6 +35,17 @@ start_peers() {
   SERVER="$(awk '/^Server:/ {print $2}' "$work/phone-system.out")"
   CODE="$(awk '/^Connection code:/ {print $3}' "$work/phone-system.out")"
   [[ -n "$SERVER" && -n "$CODE" ]] || { cat "$work/phone-system.out"; echo "the test telephone system did not start"; return 1; }
+}
+
+begin_journey() {
+  PROGRAM="$1"
+  ARTEFACTS="$2"
+  mkdir -p "$ARTEFACTS"
+  WORK="$(mktemp -d)"
+  chmod 700 "$WORK"
+  trap 'stop_peers; stop_xvfb; rm -rf "$WORK"' EXIT
+  start_xvfb 1280x720
+  start_peers "$WORK" "$3"
 }
 
 stop_peers() {

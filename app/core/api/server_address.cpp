@@ -10,9 +10,10 @@ QString normalizeServerAddress(const QString &text) {
   const QUrl url(address, QUrl::StrictMode);
   // Without a host there is nothing to send requests to.
   if (!url.isValid() || url.host().isEmpty()) throw ServerAddressError("The server address is not valid.");
+  // User information is dropped: the program signs in with a code or a user name and password of
+  // its own, so a name and password pasted with the address must never be stored or sent.
   QUrl base;
   base.setScheme(url.scheme());
-  base.setUserInfo(url.userInfo(QUrl::FullyEncoded), QUrl::StrictMode);
   base.setHost(url.host(QUrl::FullyEncoded), QUrl::StrictMode);
   base.setPort(url.port());
   QString result = base.toString(QUrl::FullyEncoded);

@@ -14,8 +14,9 @@ class ServerAddressError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Trimmed, "https://" in front when no scheme is given, reduced to scheme, user information, host
-// and port, without a trailing "/". Normalising twice gives the same text.
+// Trimmed, "https://" in front when no scheme is given, reduced to scheme, host and port (user
+// information, path, query and fragment dropped), without a trailing "/". Normalising twice gives
+// the same text.
 QString normalizeServerAddress(const QString &text);
 
 // The address without a password in its user information: the form that may be shown or logged.

@@ -102,7 +102,9 @@ QCoro::Task<> SessionController::restore() {
       co_return;
     }
     if (profile) {
-      deps_.store->save(savedOf(saved->server, saved->token, *profile));
+      // The client's address, normalised again: a file from an older build loses any user
+      // information it still held.
+      deps_.store->save(savedOf(api.server(), saved->token, *profile));
     } else if (saved->profile) {
       profile = PhoneProfile::fromJson(*saved->profile);
     }
@@ -219,7 +221,7 @@ QCoro::Task<> SessionController::refreshProfile() {
   if (stale()) co_return;
 
   if (const std::optional<SavedSession> saved = deps_.store->load())
-    deps_.store->save(savedOf(saved->server, saved->token, fresh));
+    deps_.store->save(savedOf(api.server(), saved->token, fresh));
 
   const QList<SipAccount> accounts = registrableAccounts(&fresh);
   if (!accounts.isEmpty() && !sameAccounts(accounts, session_->accounts)) {

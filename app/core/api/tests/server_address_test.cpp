@@ -53,7 +53,8 @@ class ServerAddressTest : public QObject {
     QTest::newRow("query dropped") << "https://pbx.example.com/?a=b" << "https://pbx.example.com";
     QTest::newRow("trailing slash") << "https://pbx.example.com/" << "https://pbx.example.com";
     QTest::newRow("host with port only") << "10.0.0.5:8443" << "https://10.0.0.5:8443";
-    QTest::newRow("user information kept") << "https://ops:pa%40ss@pbx.example.com/x" << "https://ops:pa%40ss@pbx.example.com";
+    QTest::newRow("user and password dropped") << "https://ops:pa%40ss@pbx.example.com/x" << "https://pbx.example.com";
+    QTest::newRow("user dropped, no scheme") << "alice@10.0.0.5:8443" << "https://10.0.0.5:8443";
     QTest::newRow("IPv6") << "http://[::1]:9000/" << "http://[::1]:9000";
   }
   void normalizeServer() {
@@ -87,7 +88,10 @@ class ServerAddressTest : public QObject {
     QFETCH(QString, server);
     QFETCH(QString, shown);
     QCOMPARE(serverWithoutPassword(server), shown);
-    QCOMPARE(TavuApi(server, std::nullopt).shownServer(), shown);
+    // The client's own address carries no user information at all.
+    const TavuApi api(server, std::nullopt);
+    QCOMPARE(api.shownServer(), api.server());
+    QVERIFY(!api.server().contains(QLatin1Char('@')));
   }
 
   void audioPaths() {

@@ -162,6 +162,35 @@ class SessionControllerTest : public QObject {
     QCOMPARE(f->controller->session()->api->token(), std::optional<QString>(token));
   }
 
+  // A name and password pasted with the server address are neither stored nor sent, whether
+  // typed at sign-in or left in a file by an older build.
+  void userInformationNeverStoredOrSent_data() {
+    QTest::addColumn<bool>("restoreOldFile");
+    QTest::newRow("typed at sign-in") << false;
+    QTest::newRow("restored from an older file") << true;
+  }
+  void userInformationNeverStoredOrSent() {
+    QFETCH(bool, restoreOldFile);
+    QString withCredentials = f->phone.address();
+    withCredentials.replace(QStringLiteral("://"), QStringLiteral("://alice:secret@"));
+    if (restoreOldFile) {
+      f->store->save(SavedSession{withCredentials, f->phone.issueToken(), std::nullopt});
+      f->restore();
+    } else {
+      waitTask(f->controller->signInWithCode(withCredentials, f->phone.connectionCode()));
+    }
+    QVERIFY(f->controller->session());
+    QCOMPARE(f->controller->session()->server(), f->phone.address());
+    QCOMPARE(f->store->load()->server, f->phone.address());
+    QVERIFY(!f->rawSessionFile().contains("secret"));
+    QVERIFY(!f->phone.requests().isEmpty());
+    for (const phonesystem::HttpRequest &request : f->phone.requests()) {
+      QVERIFY2(!request.hasHeader("Authorization") || request.header("Authorization").startsWith("Bearer "),
+               request.target.constData());
+      for (const auto &[name, value] : request.headers) QVERIFY(!value.contains("alice") && !value.contains("secret"));
+    }
+  }
+
   void signInWithPassword() {
     waitTask(f->controller->signInWithPassword(f->phone.address(), f->phone.username(), f->phone.password()));
     QVERIFY(f->controller->session());
