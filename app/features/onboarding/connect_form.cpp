@@ -2,6 +2,7 @@
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
 #include "features/onboarding/connect_form.h"
+#include "features/onboarding/invisible_characters.h"
 
 #include <QLoggingCategory>
 
@@ -11,15 +12,19 @@ namespace tavu {
 
 ConnectForm::ConnectForm(ConnectActions actions, QObject *parent) : QObject(parent), actions_(std::move(actions)) {}
 
+// Server and code never hold an invisible character; a field that still shows one it was given
+// is told to read the clean text again.
 void ConnectForm::setServer(const QString &server) {
-  if (server_ == server) return;
-  server_ = server;
+  const QString clean = withoutInvisibleCharacters(server);
+  if (server_ == clean && clean == server) return;
+  server_ = clean;
   emit serverChanged();
 }
 
 void ConnectForm::setCode(const QString &code) {
-  if (code_ == code) return;
-  code_ = code;
+  const QString clean = withoutInvisibleCharacters(code);
+  if (code_ == clean && clean == code) return;
+  code_ = clean;
   emit codeChanged();
 }
 
@@ -47,7 +52,7 @@ void ConnectForm::codeEdited(const QString &text) {
   // A link typed key by key reads as complete, with an empty code, as soon as "&code" is typed;
   // taking it then would empty the field and strand the rest of the code behind a "=". It is
   // taken once it carries a code (a pasted link with an empty code still counts, see pasteLink).
-  if (const auto link = ProvisioningLink::tryParse(text); link && !link->code.isEmpty()) {
+  if (const auto link = ProvisioningLink::tryParse(withoutInvisibleCharacters(text)); link && !link->code.isEmpty()) {
     setServer(link->server);
     setCode(link->code);
   }
@@ -81,7 +86,7 @@ void ConnectForm::submit() {
 QCoro::Task<void> ConnectForm::pasteLinkAndWait() {
   if (busy_) co_return;
   const QString text = actions_.clipboardText ? actions_.clipboardText() : QString();
-  const auto link = ProvisioningLink::tryParse(text);
+  const auto link = ProvisioningLink::tryParse(withoutInvisibleCharacters(text));
   if (!link) {
     setError(QStringLiteral("The clipboard has no Tavu connection link."));
     co_return;

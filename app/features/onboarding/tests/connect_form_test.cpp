@@ -1,6 +1,7 @@
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
 #include "features/onboarding/connect_form.h"
+#include "features/onboarding/invisible_characters.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -186,6 +187,69 @@ class ConnectFormTest : public QObject {
     gate.open();  // must not touch the deleted form
     QCoreApplication::processEvents();
     QCOMPARE(r.calls.size(), 1);
+  }
+
+  void invisibleCharactersRemoved_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("right-to-left override") << u"\u202eRK5J-44BV"_qs << u"RK5J-44BV"_qs;
+    QTest::newRow("embeddings and pop") << u"\u202aRK5J\u202b-\u202c44BV\u202d"_qs << u"RK5J-44BV"_qs;
+    QTest::newRow("isolates") << u"\u2066pbx\u2067.example\u2068.com\u2069"_qs << u"pbx.example.com"_qs;
+    QTest::newRow("zero width and marks") << u"\u200bRK\u200c5J\u200d-\u200e44\u200fBV"_qs << u"RK5J-44BV"_qs;
+    QTest::newRow("byte-order mark") << u"\ufeffpbx.example.com"_qs << u"pbx.example.com"_qs;
+    QTest::newRow("Arabic letter mark") << u"\u061c1234"_qs << u"1234"_qs;
+    // Neighbours of the ranges, blanks and Persian text are not invisible format characters.
+    QTest::newRow("neighbours kept") << u"\u200a\u2010\u2029\u202f\u2065\u206a"_qs << u"\u200a\u2010\u2029\u202f\u2065\u206a"_qs;
+    QTest::newRow("Persian and blanks kept") << u" کد ۱۲۳۴ "_qs << u" کد ۱۲۳۴ "_qs;
+    QTest::newRow("empty") << QString() << QString();
+  }
+  void invisibleCharactersRemoved() {
+    QFETCH(QString, text);
+    QFETCH(QString, clean);
+    QCOMPARE(withoutInvisibleCharacters(text), clean);
+  }
+
+  // Typed, pasted into a field, or carried by a link: the sign-in gets the code and server as
+  // they look.
+  void invisibleCharactersNeverReachTheSignIn_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("typed into the fields") << "typed";
+    QTest::newRow("link typed into the code field") << "typed link";
+    QTest::newRow("link pasted with the button") << "pasted link";
+  }
+  void invisibleCharactersNeverReachTheSignIn() {
+    QFETCH(QString, how);
+    Recorder r;
+    ConnectForm form(r.actions());
+    const QString link = u"\u200btavu://provision?server=pbx%E2%80%8B.example.com&code=%E2%80%AERK5J-44BV\u2069"_qs;
+    if (how == "typed") {
+      form.setServer(u"\ufeffpbx.example.com\u200e"_qs);
+      form.codeEdited(u"\u202eRK5J-44BV"_qs);
+      QCoro::waitFor(form.submitAndWait());
+    } else if (how == "typed link") {
+      form.codeEdited(link);
+      QCoro::waitFor(form.submitAndWait());
+    } else {
+      r.clipboard = link;
+      QCoro::waitFor(form.pasteLinkAndWait());
+    }
+    QCOMPARE(r.calls, QStringList{"code [pbx.example.com] [RK5J-44BV]"});
+    QCOMPARE(form.server(), QStringLiteral("pbx.example.com"));
+    QCOMPARE(form.code(), QStringLiteral("RK5J-44BV"));
+  }
+
+  // A field that shows a removed character hears a change even when the clean text is what the
+  // form already held, so it shows the clean text again.
+  void fieldReadsTheCleanTextAgain() {
+    Recorder r;
+    ConnectForm form(r.actions());
+    form.setCode(QStringLiteral("RK5J-44BV"));
+    QSignalSpy code(&form, &ConnectForm::codeChanged);
+    form.codeEdited(u"\u202eRK5J-44BV"_qs);
+    QCOMPARE(code.count(), 1);
+    QCOMPARE(form.code(), QStringLiteral("RK5J-44BV"));
+    form.codeEdited(QStringLiteral("RK5J-44BV"));
+    QCOMPARE(code.count(), 1);
   }
 };
 
