@@ -2,6 +2,8 @@
 // The hand-over message a second start sends to the running instance: the tag "TAVU" and the
 // link's UTF-8 text followed by one zero byte.
 
+#include "host/core/link_arguments.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,8 +13,13 @@ namespace tavu::host {
 
 // The four ASCII capitals "TAVU" read big-endian.
 inline constexpr uint32_t kHandOverTag = 0x54415655;
-// Longer than any link a shell passes on; a message above this is not a hand-over.
-inline constexpr size_t kMaxLinkBytes = 4096;
+
+// What became of a link offered to the running instance.
+enum class HandOver {
+  notDelivered,  // no instance runs, or it did not answer in time (hung): this start keeps the link
+  taken,         // the running instance took it
+  refused,       // the running instance answered that it is no hand-over it takes
+};
 
 // The data of a hand-over for `link`: its bytes and the closing zero byte.
 std::vector<uint8_t> HandOverData(const std::string &link);

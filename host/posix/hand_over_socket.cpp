@@ -1,7 +1,5 @@
 #include "host/posix/hand_over_socket.h"
 
-#include "host/core/hand_over.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -101,13 +99,12 @@ int connectTo(const std::string &path, Clock::time_point deadline) {
 
 }  // namespace
 
-bool ForwardLinkToRunningInstance(const std::string &socketPath, const std::string &link, int timeoutMs) {
-  // The running instance would refuse it; this start keeps it instead.
-  if (link.size() > kMaxLinkBytes) return false;
+HandOver ForwardLinkToRunningInstance(const std::string &socketPath, const std::string &link, int timeoutMs) {
+  if (LinkTooLong(link)) return HandOver::refused;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const int fd = connectTo(socketPath, deadline);
-  if (fd < 0) return false;
-  bool delivered = false;
+  if (fd < 0) return HandOver::notDelivered;
+  HandOver result = HandOver::notDelivered;
   if (peerIsSameUser(fd)) {
     const std::vector<uint8_t> data = HandOverData(link);
     std::vector<uint8_t> record = {'T', 'A', 'V', 'U'};
@@ -115,11 +112,11 @@ bool ForwardLinkToRunningInstance(const std::string &socketPath, const std::stri
     for (int shift = 0; shift < 32; shift += 8) record.push_back(uint8_t(size >> shift));
     record.insert(record.end(), data.begin(), data.end());
     uint8_t answer = 0;
-    // As with a window message, delivery counts; the receiver's own answer is not looked at.
-    delivered = writeAll(fd, record.data(), record.size(), deadline) && readAll(fd, &answer, 1, deadline);
+    if (writeAll(fd, record.data(), record.size(), deadline) && readAll(fd, &answer, 1, deadline))
+      result = answer == 1 ? HandOver::taken : HandOver::refused;
   }
   close(fd);
-  return delivered;
+  return result;
 }
 
 std::unique_ptr<HandOverServer> HandOverServer::Listen(const std::string &socketPath) {

@@ -1,8 +1,10 @@
 #pragma once
 // The hand-over between two starts over a Unix socket: the record is the tag (four bytes
 // "TAVU"), the data size (32-bit little-endian) and the data (the link's UTF-8 text and a zero
-// byte); the receiver answers one byte once it has looked at the record. Both ends check that
-// the other runs as the same user.
+// byte); the receiver answers one byte once it has looked at the record (1 taken, 0 refused).
+// Both ends check that the other runs as the same user.
+
+#include "host/core/hand_over.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,10 +15,11 @@ namespace tavu::host {
 
 inline constexpr int kHandOverTimeoutMs = 3000;
 
-// True when a running instance listening on `socketPath` took the record within `timeoutMs`;
-// false when none listens, it runs as another user, or it does not answer in time (hung).
-bool ForwardLinkToRunningInstance(const std::string &socketPath, const std::string &link,
-                                  int timeoutMs = kHandOverTimeoutMs);
+// Offers `link` to a running instance listening on `socketPath`: taken or refused by its answer
+// within `timeoutMs`; not delivered when none listens, it runs as another user, or it does not
+// answer in time (hung). A link longer than kMaxLinkBytes is refused without being sent.
+HandOver ForwardLinkToRunningInstance(const std::string &socketPath, const std::string &link,
+                                      int timeoutMs = kHandOverTimeoutMs);
 
 class HandOverServer {
  public:

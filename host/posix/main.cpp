@@ -1,7 +1,8 @@
 // The Linux stand-in host: the same start as the Windows host on the same core. A start with a
-// phone link first offers it to a running instance (over a Unix socket in a private runtime
-// folder) and exits when that one took it; otherwise it registers the link handler, loads the
-// app library that sits beside the program, opens the links channel and runs the app.
+// phone link refuses one longer than any number or SIP address and exits; otherwise it first
+// offers the link to a running instance (over a Unix socket in a private runtime folder) and
+// exits when that one took or refused it; otherwise it registers the link handler, loads the app
+// library that sits beside the program, opens the links channel and runs the app.
 
 #include "host/core/link_arguments.h"
 #include "host/core/links_host.h"
@@ -84,12 +85,26 @@ int main(int argc, char **argv) {
   }
 
   const std::string link = FindLinkArgument(arguments);
+  if (LinkTooLong(link)) {
+    std::fprintf(stderr, "tavu: refused the link: %zu bytes, longer than any number or SIP address (at most %zu)\n",
+                 link.size(), kMaxLinkBytes);
+    return 1;
+  }
   const auto runtimeDir = PrivateRuntimeDir();
   const std::string socketPath = runtimeDir ? *runtimeDir + "/links.sock" : std::string();
   if (!runtimeDir) std::fprintf(stderr, "tavu: no private runtime folder; links are not handed over\n");
-  if (!link.empty() && runtimeDir && ForwardLinkToRunningInstance(socketPath, link)) {
-    std::fprintf(stderr, "tavu: handed the link to the running instance\n");
-    return 0;
+  if (!link.empty() && runtimeDir) {
+    switch (ForwardLinkToRunningInstance(socketPath, link)) {
+      case HandOver::taken:
+        std::fprintf(stderr, "tavu: handed the link to the running instance\n");
+        return 0;
+      case HandOver::refused:
+        std::fprintf(stderr, "tavu: the running instance refused the link\n");
+        return 1;
+      case HandOver::notDelivered:
+        std::fprintf(stderr, "tavu: no running instance took the link; this start keeps it\n");
+        break;
+    }
   }
 
   RegisterLinkProtocols(program, DataHome());

@@ -1,4 +1,5 @@
-// The Windows host program: hands a phone link to a running instance, or registers the link
+// The Windows host program: refuses a phone link longer than any number or SIP address (exit 1),
+// hands a link to a running instance (exit 0 when taken, 1 when refused), or registers the link
 // handler, opens the main window with the app library inside and runs the message loop.
 
 #include "host/core/link_arguments.h"
@@ -23,9 +24,11 @@ int HostMain() {
   const bool projectFound = MakeEngineProject(project);
   const std::vector<std::string> arguments = CommandLineUtf8();
   const std::string link = FindLinkArgument(arguments);
-  if (!link.empty() && ForwardLinkToRunningInstance(link)) {
+  // A link too long for any number or address is refused here, before anything else happens.
+  const HandOver handOver = link.empty() ? HandOver::notDelivered : ForwardLinkToRunningInstance(link);
+  if (handOver != HandOver::notDelivered) {
     CoUninitialize();
-    return 0;
+    return handOver == HandOver::taken ? 0 : 1;
   }
 
   RegisterLinkProtocols();

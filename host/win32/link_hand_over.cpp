@@ -7,20 +7,21 @@
 
 namespace tavu::host {
 
-bool ForwardLinkToRunningInstance(const std::string &link) {
-  // The running instance would refuse it; this start keeps it instead.
-  if (link.size() > kMaxLinkBytes) return false;
+HandOver ForwardLinkToRunningInstance(const std::string &link) {
+  if (LinkTooLong(link)) return HandOver::refused;
   HWND window = FindWindowW(kWindowClassName, kWindowTitle);
-  if (!window) return false;
+  if (!window) return HandOver::notDelivered;
   const std::vector<uint8_t> data = HandOverData(link);
   COPYDATASTRUCT record{};
   record.dwData = kHandOverTag;
   record.cbData = DWORD(data.size());
   record.lpData = const_cast<uint8_t *>(data.data());
   DWORD_PTR answer = 0;
-  // Delivery counts; the receiver's own answer is not looked at.
-  return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG,
-                             kHandOverTimeoutMs, &answer) != 0;
+  if (SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG,
+                          kHandOverTimeoutMs, &answer) == 0)
+    return HandOver::notDelivered;
+  // The window answers 1 for a hand-over it took; its default handling answers 0.
+  return answer == 1 ? HandOver::taken : HandOver::refused;
 }
 
 }  // namespace tavu::host

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "host/core/hand_over.h"
+
 #include <string>
 
 namespace tavu::host {
 
 inline constexpr unsigned kHandOverTimeoutMs = 3000;
 
-// True when the running instance's main window took the hand-over message in time.
-bool ForwardLinkToRunningInstance(const std::string &link);
+// Offers `link` to the running instance's main window: taken or refused by the window's answer
+// in time; not delivered when there is no such window or it is hung. A link longer than
+// kMaxLinkBytes is refused without being sent.
+HandOver ForwardLinkToRunningInstance(const std::string &link);
 
 }  // namespace tavu::host

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Under Xvfb: a start with a phone link while an instance runs hands the link over and exits 0,
-# and the running instance takes it; with that instance stopped (hung), the second start waits
-# at most the hand-over time and then starts fully; a start without a link never hands over.
+# and the running instance takes it; a link longer than any number or SIP address is refused by
+# the start itself, and one the running instance does not take is reported refused (both exit 1,
+# neither starts); with that instance stopped (hung), the second start waits at most the
+# hand-over time and then starts fully; a start without a link never hands over.
 set -euo pipefail
 program="$1"
 artefacts="$2"
@@ -63,6 +65,25 @@ grep -q 'handed the link to the running instance' "$artefacts/link_second.log" |
 wait_for_count "$artefacts/link_first.log" 'took a link from another start' 1 || fail "the running instance took nothing"
 wait_for_count "$artefacts/link_first.log" 'took a link from another start' 2 || fail "not both links taken"
 [[ $(grep -c 'took a link from another start' "$artefacts/link_first.log") == 2 ]] || fail "not both links taken"
+kill -0 "$first" || fail "the first instance exited"
+
+# A link far longer than any number or SIP address: refused before anything is handed over or
+# started. A link that is not UTF-8: the running instance refuses it, and the start says so.
+long_link="tel:$(printf '%010000d' 0)"
+set +e
+timeout 60 "$program" "$long_link" >"$artefacts/link_long.log" 2>&1
+code=$?
+timeout 60 "$program" $'tel:\xff' >"$artefacts/link_refused.log" 2>&1
+code2=$?
+set -e
+[[ $code == 1 ]] || fail "the start with a 10,000-digit link exited with $code"
+grep -q 'refused the link: 10004 bytes' "$artefacts/link_long.log" || fail "the long link's refusal is not reported"
+[[ $code2 == 1 ]] || fail "the start whose link the running instance refused exited with $code2"
+grep -q 'the running instance refused the link' "$artefacts/link_refused.log" || fail "the refusal is not reported"
+if grep -q 'handed the link' "$artefacts/link_long.log" "$artefacts/link_refused.log"; then fail "a refused link reported handed over"; fi
+wait_for_count "$artefacts/link_first.log" 'refused a hand-over message' 1 || fail "the running instance did not refuse the record"
+[[ $(grep -c 'took a link from another start' "$artefacts/link_first.log") == 2 ]] || fail "a refused link was taken"
+[[ $(xdotool search --onlyvisible --name '^Tavu$' | wc -l) == 1 ]] || fail "a refused start opened a window"
 kill -0 "$first" || fail "the first instance exited"
 
 # A hung first instance: the second start gives up after the hand-over time and starts fully.

@@ -32,6 +32,13 @@ TEST(FindLinkArgument, TakesTheFirstLinkUnchanged) {
   EXPECT_EQ(FindLinkArgument({}), "");
 }
 
+TEST(LinkTooLong, NoNumberOrAddressIsLongerThanTheBound) {
+  EXPECT_FALSE(LinkTooLong(""));
+  EXPECT_FALSE(LinkTooLong("sip:" + std::string(kMaxLinkBytes - 4, 'a')));
+  EXPECT_TRUE(LinkTooLong("sip:" + std::string(kMaxLinkBytes - 3, 'a')));
+  EXPECT_TRUE(LinkTooLong("tel:" + std::string(10000, '1')));
+}
+
 TEST(DpiScale, ScalesOriginAndSizeTruncated) {
   const double factor = ScaleFactorForDpi(144);
   EXPECT_EQ(Scale(10, factor), 15);

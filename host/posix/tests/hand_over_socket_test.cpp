@@ -64,25 +64,36 @@ TEST(HandOverSocket, ALinkReachesTheRunningInstanceUnchanged) {
   auto server = HandOverServer::Listen(socket);
   ASSERT_TRUE(server);
   const std::string link = "tel:+98\xdb\xb9\xdb\xb1\xdb\xb2 (21)";
-  const pid_t child = startChild([&] { return ForwardLinkToRunningInstance(socket, link) ? 0 : 1; });
+  const pid_t child = startChild([&] { return ForwardLinkToRunningInstance(socket, link) == HandOver::taken ? 0 : 1; });
   EXPECT_EQ(serveOne(*server), link);
   EXPECT_EQ(exitCodeOf(child), 0);
 }
 
-TEST(HandOverSocket, ALinkTooLongToHandOverIsKeptByTheNewStart) {
+TEST(HandOverSocket, ALinkLongerThanAnyNumberOrAddressIsRefusedUnsent) {
   TempDir dir;
   const std::string socket = (dir.path / "links.sock").string();
   auto server = HandOverServer::Listen(socket);
   ASSERT_TRUE(server);
-  EXPECT_FALSE(ForwardLinkToRunningInstance(socket, "tel:" + std::string(kMaxLinkBytes, '1'), 200));
+  EXPECT_EQ(ForwardLinkToRunningInstance(socket, "tel:" + std::string(10000, '1'), 200), HandOver::refused);
   pollfd p{server->fd(), POLLIN, 0};
   EXPECT_EQ(poll(&p, 1, 0), 0);  // nothing was sent
+}
+
+// The sender reports what the running instance answered, not merely that it answered.
+TEST(HandOverSocket, ARecordTheInstanceDoesNotTakeIsReportedRefused) {
+  TempDir dir;
+  const std::string socket = (dir.path / "links.sock").string();
+  auto server = HandOverServer::Listen(socket);
+  ASSERT_TRUE(server);
+  const pid_t child = startChild([&] { return ForwardLinkToRunningInstance(socket, "tel:\xff") == HandOver::refused ? 0 : 1; });
+  EXPECT_EQ(serveOne(*server), std::nullopt);  // not UTF-8: no hand-over
+  EXPECT_EQ(exitCodeOf(child), 0);
 }
 
 TEST(HandOverSocket, NobodyListeningFailsAtOnce) {
   TempDir dir;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ForwardLinkToRunningInstance((dir.path / "links.sock").string(), "tel:1"));
+  EXPECT_EQ(ForwardLinkToRunningInstance((dir.path / "links.sock").string(), "tel:1"), HandOver::notDelivered);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
@@ -91,7 +102,7 @@ TEST(HandOverSocket, AHungInstanceTimesOut) {
   const std::string socket = (dir.path / "links.sock").string();
   auto server = HandOverServer::Listen(socket);  // listens but never accepts
   ASSERT_TRUE(server);
-  EXPECT_FALSE(ForwardLinkToRunningInstance(socket, "tel:1", 200));
+  EXPECT_EQ(ForwardLinkToRunningInstance(socket, "tel:1", 200), HandOver::notDelivered);
 }
 
 TEST(HandOverSocket, AStaleSocketIsReplacedButALiveOneIsNot) {
@@ -123,7 +134,7 @@ TEST(HandOverSocket, AnotherUserIsRefused) {
   chmod(socket.c_str(), 0777);  // only the credential check stands in the way now
   const pid_t child = startChild([&] {
     if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
-    return ForwardLinkToRunningInstance(socket, "tel:1", 2000) ? 0 : 1;
+    return ForwardLinkToRunningInstance(socket, "tel:1", 2000) == HandOver::taken ? 0 : 1;
   });
   bool called = false;
   pollfd p{server->fd(), POLLIN, 0};

@@ -105,6 +105,12 @@ check "the non-ASCII link arrives unchanged, and only the first link counts" wai
 check "the later link argument is not handed over" bash -c "! grep -qx 'open tel:2' '$logs/first.log'"
 check "a handed-over start never starts an engine" test ! -e "$logs/second.log"
 check "a handed-over start writes no registry rows" test -z "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)"
+long_link="tel:$(printf '%010000d' 0)"
+code="$(run_tavu long "$long_link")"
+check "a start with a 10,000-digit link is refused with 1 (got $code)" test "$code" = 1
+check "the refused start never starts an engine" test ! -e "$logs/long.log"
+check "the running instance is never handed the long link" bash -c "! grep -q '^open tel:0000' '$logs/first.log'"
+check "the refused start writes no registry rows" test -z "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)"
 
 # --- quitting: the window closes, the engine goes, the exit code is 0 ----------------------------
 "$WINE" "$probe" close >/dev/null 2>&1
@@ -118,6 +124,9 @@ check "a start with a link and no instance runs fully and ends with 0 (got $code
 check "its own link is the first pending link" has_line "$logs/alone.log" "ready TEL:555"
 check "a start that is not handed over writes the registration again" \
   test "$(reg_value 'HKCU\Software\RegisteredApplications' Tavu)" = 'Software\Tavu\Capabilities'
+code="$(run_tavu long_alone "$long_link")"
+check "with no instance running, the long link is refused just the same (got $code)" test "$code" = 1
+check "and no engine starts for it" test ! -e "$logs/long_alone.log"
 
 # --- a hung instance: the second start gives up and runs fully ------------------------------------
 "$WINE" "$probe" hang >"$logs/hung.out" 2>&1 &
