@@ -67,7 +67,7 @@ class PrivateFilesTest : public QObject {
       QVERIFY(PreferenceFile(file, [folder] { return folder; }).merge({{"language", "fa"}}));
     } else if (file == "sounds.json") {
       QVERIFY(writeJsonFileAtomically(path, {{"ringtone", "soft"}}));
-    } else {
+    } else {  // the dial history writes straight through writePrivateFile
       QVERIFY(writePrivateFile(path, "[\"100\"]"));
     }
     QCOMPARE(modeOf(path), 0600);
