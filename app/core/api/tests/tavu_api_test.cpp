@@ -321,7 +321,9 @@ class TavuApiTest : public QObject {
     const auto error = apiError(TavuApi(QStringLiteral("http://ops:s3cret@127.0.0.1:%1").arg(port), token_).me());
     QVERIFY(error);
     QVERIFY2(!error->error().contains(QLatin1String("s3cret")), qPrintable(error->error()));
-    QVERIFY(error->error().startsWith(QStringLiteral("Could not reach http://ops@127.0.0.1:%1 (").arg(port)));
+    // Nor the user name: the client's address carries no user information at all.
+    QVERIFY2(error->error().startsWith(QStringLiteral("Could not reach http://127.0.0.1:%1 (").arg(port)),
+             qPrintable(error->error()));
   }
 
   void timeLimits_data() {
