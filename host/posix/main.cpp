@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tavu: the running instance refused the link\n");
         return 1;
       case HandOver::notDelivered:
-        std::fprintf(stderr, "tavu: no running instance took the link; this start keeps it\n");
+        std::fprintf(stderr, "tavu: no running instance answered in time; this start keeps the link\n");
         break;
     }
   }
