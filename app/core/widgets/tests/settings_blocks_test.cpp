@@ -129,6 +129,7 @@ class SettingsBlocksTest : public QObject {
     QVERIFY(section && card);
     const QColor page = pixelAt(scene, bottomCorner(card));
     const QColor border = tavu::tavuTheme(tavu::Brightness::light).components.cardBorder;
+    QVERIFY(page != border);
 
     scene.click(rowOf(scene, select));
     QTRY_VERIFY(menuShown(scene, select));
