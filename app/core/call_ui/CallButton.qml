@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Tavu.CallUi
+import Tavu.L10n as L
+import Tavu.Widgets
+
+// The round call-control button: a white icon on `color`, with a tooltip. Without an `action`
+// (a function) it is drawn faded and does nothing.
+C.AbstractButton {
+    id: root
+
+    property string iconName: "call"
+    property color color
+    property var action: null
+    property string tooltip
+    property real diameter: CallMetrics.keySize
+
+    enabled: root.action !== null && root.action !== undefined
+    implicitWidth: root.diameter
+    implicitHeight: root.diameter
+    focusPolicy: Qt.TabFocus
+    opacity: root.enabled ? 1 : 0.38
+    Accessible.name: L.L10n.tr(root.tooltip, L.L10n.revision)
+    onClicked: if (root.enabled) root.action()
+
+    C.ToolTip.visible: root.hovered && root.tooltip !== ""
+    C.ToolTip.text: L.L10n.tr(root.tooltip, L.L10n.revision)
+    C.ToolTip.delay: 500
+
+    background: Rectangle {
+        radius: width / 2
+        color: root.color
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "white"
+            opacity: root.pressed ? 0.18 : root.hovered ? 0.08 : 0
+        }
+    }
+    contentItem: Item {
+        Image {
+            anchors.centerIn: parent
+            width: root.diameter * 0.4
+            height: width
+            sourceSize: Qt.size(width * 2, height * 2)
+            source: UiEnvironment.assetUrl("icons/" + root.iconName + ".svg")
+            Accessible.ignored: true
+        }
+    }
+}
