@@ -18,7 +18,7 @@ inline constexpr uint32_t kHandOverTag = 0x54415655;
 enum class HandOver {
   notDelivered,  // no instance runs, or it did not answer in time (hung): this start keeps the link
   taken,         // the running instance took it
-  refused,       // the running instance answered that it is no hand-over it takes
+  refused,       // the running instance answered that it did not take it, or the link is too long
 };
 
 // The data of a hand-over for `link`: its bytes and the closing zero byte.
