@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "core/call_ui/avatar_images.h"
 #include "core/theme/app_fonts.h"
 #include "core/widgets/window_chrome.h"
 #include "platform/assets/asset_paths.h"
@@ -72,6 +73,7 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
   // before the root view is loaded.
   auto container = std::make_unique<state::Container>();
   container->attachTo(*view.engine());
+  installAvatarImages(*view.engine(), *container);
 
   // While nothing keeps the program in the tray (the desktop shell sets prevent-close and handles
   // the close itself), closing the window ends the run: a hidden window without a tray icon could

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavu.Theme
 import Tavu.Widgets
 
 // The product mark: the dark drawing in the dark theme; in the light theme the small drawing
@@ -6,7 +7,7 @@ import Tavu.Widgets
 Image {
     id: root
     property real size: 48
-    property bool dark: false
+    property bool dark: Theme.dark
 
     width: size
     height: size
