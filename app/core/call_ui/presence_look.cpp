@@ -6,7 +6,7 @@
 namespace tavu {
 namespace {
 
-// English; translated by the caller.
+// English; translated by the caller. Offline has its own line.
 QString presenceLabel(Presence presence) {
   switch (presence) {
     case Presence::available: return QStringLiteral("Available");
@@ -14,7 +14,7 @@ QString presenceLabel(Presence presence) {
     case Presence::occupied: return QStringLiteral("Busy");
     case Presence::dnd: return QStringLiteral("Do not disturb");
     case Presence::ringing: return QStringLiteral("Ringing");
-    case Presence::offline: return QStringLiteral("Offline");
+    case Presence::offline:
     case Presence::unknown: break;
   }
   return {};

@@ -7,6 +7,7 @@
 #include "core/data/directory_provider.h"
 #include "core/data/tests/data_fixture.h"
 #include "core/widgets/tests/quick_scene.h"
+#include "platform/assets/asset_paths.h"
 
 #include <QDir>
 #include <QQuickWindow>
@@ -64,7 +65,10 @@ class BlocksTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+  void initTestCase() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    tavu::platform::setAssetsRoot(qEnvironmentVariable("TAVU_SOURCE_DIR") + QStringLiteral("/assets"));
+  }
   void init() { data_ = std::make_unique<DataFixture>(); }
   void cleanup() {
     scene_.reset();
