@@ -5,9 +5,11 @@
 #   tavu_test(<name> SOURCES ... [LIBS ...] [LABELS unit|integration|e2e] [TIMEOUT s])
 #       A QtTest or GoogleTest executable registered with CTest. "unit" tests need nothing but
 #       the build; "integration" tests start real peers (Kamailio, rtpengine, the test telephone
-#       system); "e2e" tests start the real program under Xvfb.
+#       system); "e2e" tests start the real program under Xvfb. The target `tavu_unit_tests`
+#       builds every "unit" test and what it links, and nothing else.
 
 set(TAVU_SOURCE_ROOT "${CMAKE_SOURCE_DIR}")
+set_property(GLOBAL PROPERTY TAVU_UNIT_TESTS "")
 
 function(tavu_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -34,7 +36,7 @@ endfunction()
 function(tavu_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD ${TAVU_UNITY_BUILD})
   tavu_common(${name})
   if(ARG_PUBLIC_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
@@ -54,6 +56,9 @@ function(tavu_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
+  endif()
+  if("unit" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY TAVU_UNIT_TESTS ${name})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -115,4 +120,13 @@ function(tavu_write_qml_imports out_header out_libs)
   endforeach()
   file(GENERATE OUTPUT "${out_header}" CONTENT "${content}")
   set(${out_libs} ${libs} PARENT_SCOPE)
+endfunction()
+
+# The target that builds every "unit" test (the sanitizer build builds only this).
+function(tavu_add_unit_tests_target)
+  get_property(tests GLOBAL PROPERTY TAVU_UNIT_TESTS)
+  add_custom_target(tavu_unit_tests)
+  if(tests)
+    add_dependencies(tavu_unit_tests ${tests})
+  endif()
 endfunction()

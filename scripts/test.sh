@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Builds Tavu Phone and runs every test: the whole suite on the CI build, then the unit tests
-# again under AddressSanitizer + UBSan, then each fuzz target for a short while.
+# again under AddressSanitizer + UBSan, then each fuzz target for a short while. Each build builds
+# only what it runs: the sanitizer build the unit tests and what they link, the fuzz build the
+# fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs="$(nproc)"
+cores="$(nproc)"
+# One test per core, at most four at once. Tests that talk to the loopback SIP proxy take turns on
+# their own (RESOURCE_LOCK), so more parallel slots would not make those sooner.
+test_jobs="$(( cores > 4 ? 4 : cores ))"
+
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$(( jobs > 4 ? 4 : jobs ))"
+cmake --build --preset ci -j "$cores"
+ctest --preset ci -j "$test_jobs"
 
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan-unit
+cmake --build --preset asan -j "$cores"
+ctest --preset asan-unit -j "$test_jobs"
 
 if compgen -G "scripts/fuzz-*.sh" >/dev/null; then
   for fuzz in scripts/fuzz-*.sh; do bash "$fuzz"; done
