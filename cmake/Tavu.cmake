@@ -38,6 +38,11 @@ function(tavu_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD ${TAVU_UNITY_BUILD})
   tavu_common(${name})
+  if(TAVU_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a unity source every included .cpp counts as a header, so GCC would flag a coroutine
+    # frame that holds a file-local logging category as a header type using an anonymous namespace.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ARG_PUBLIC_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
   endif()
