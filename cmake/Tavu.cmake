@@ -36,9 +36,15 @@ endfunction()
 function(tavu_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD ${TAVU_UNITY_BUILD})
+  # GLib's headers name struct members "signals", which Qt defines as a keyword: a library on
+  # GStreamer compiles each source on its own, where the GLib headers come before Qt's.
+  set(unity ${TAVU_UNITY_BUILD})
+  if("PkgConfig::GST" IN_LIST ARG_PUBLIC_LIBS OR "PkgConfig::GST" IN_LIST ARG_PRIVATE_LIBS)
+    set(unity OFF)
+  endif()
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD ${unity})
   tavu_common(${name})
-  if(TAVU_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a unity source every included .cpp counts as a header, so GCC would flag a coroutine
     # frame that holds a file-local logging category as a header type using an anonymous namespace.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
