@@ -9,8 +9,6 @@ namespace tavu {
 
 TintedSvg::TintedSvg(QQuickItem *parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
-  QObject::connect(this, &QQuickItem::widthChanged, this, [this] { tinted_ = {}; });
-  QObject::connect(this, &QQuickItem::heightChanged, this, [this] { tinted_ = {}; });
 }
 
 void TintedSvg::setSource(const QUrl &source) {
