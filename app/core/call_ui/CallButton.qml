@@ -4,24 +4,24 @@ import Tavu.CallUi
 import Tavu.L10n as L
 import Tavu.Widgets
 
-// The round call-control button: a white icon on `color`, with a tooltip. Without an `action`
+// The round call-control button: a white icon on `color`, with a tooltip. Without a `pressAction`
 // (a function) it is drawn faded and does nothing.
 C.AbstractButton {
     id: root
 
     property string iconName: "call"
     property color color
-    property var action: null
+    property var pressAction: null
     property string tooltip
     property real diameter: CallMetrics.keySize
 
-    enabled: root.action !== null && root.action !== undefined
+    enabled: root.pressAction !== null && root.pressAction !== undefined
     implicitWidth: root.diameter
     implicitHeight: root.diameter
     focusPolicy: Qt.TabFocus
     opacity: root.enabled ? 1 : 0.38
     Accessible.name: L.L10n.tr(root.tooltip, L.L10n.revision)
-    onClicked: if (root.enabled) root.action()
+    onClicked: if (root.enabled) root.pressAction()
 
     C.ToolTip.visible: root.hovered && root.tooltip !== ""
     C.ToolTip.text: L.L10n.tr(root.tooltip, L.L10n.revision)

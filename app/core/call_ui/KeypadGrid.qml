@@ -50,26 +50,28 @@ Item {
                     radius: width / 2
                     color: key.pressed ? Theme.colors.surfaceContainerHighest : Theme.colors.surfaceContainerHigh
                 }
-                contentItem: Column {
-                    anchors.centerIn: parent
-                    Text {
-                        objectName: "keyLabel"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: L.L10n.keypadPersian ? L.L10n.toPersianDigits(key.character) : key.character
-                        textFormat: Text.PlainText
-                        color: Theme.colors.onSurface
-                        font.family: L.L10n.keypadPersian ? "YekanBakh" : Theme.headlineSmall.family
-                        font.pixelSize: Theme.headlineSmall.size
-                        font.weight: Theme.headlineSmall.weight
-                    }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        visible: key.letters !== ""
-                        text: key.letters
-                        textFormat: Text.PlainText
-                        color: Theme.colors.onSurfaceVariant
-                        font.family: Theme.labelSmall.family
-                        font.pixelSize: Theme.labelSmall.size
+                contentItem: Item {
+                    Column {
+                        anchors.centerIn: parent
+                        Text {
+                            objectName: "keyLabel"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: L.L10n.keypadPersian ? L.L10n.toPersianDigits(key.character) : key.character
+                            textFormat: Text.PlainText
+                            color: Theme.colors.onSurface
+                            font.family: L.L10n.keypadPersian ? "YekanBakh" : Theme.headlineSmall.family
+                            font.pixelSize: Theme.headlineSmall.size
+                            font.weight: Theme.headlineSmall.weight
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: key.letters !== ""
+                            text: key.letters
+                            textFormat: Text.PlainText
+                            color: Theme.colors.onSurfaceVariant
+                            font.family: Theme.labelSmall.family
+                            font.pixelSize: Theme.labelSmall.size
+                        }
                     }
                 }
             }

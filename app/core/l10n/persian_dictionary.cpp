@@ -348,6 +348,8 @@ constexpr DictionaryEntry kEntries[] = {
     {u"Sun", u"یک\u200cشنبه"},
     // Profile
     {u"Call from", u"تماس از"},
+    {u"Ext. ", u"داخلی"},
+    {u"Alias of ", u"شمارهٔ دیگرِ"},
     {u"All numbers", u"همهٔ شماره\u200cها"},
     {u"Add photo", u"افزودن عکس"},
     {u"Change photo", u"تغییر عکس"},

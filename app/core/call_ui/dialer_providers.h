@@ -1,0 +1,48 @@
+#pragma once
+// What the rest of the window hands the dial field: characters typed while another part of the
+// window had the keyboard (dialerInputProvider), and a request to focus the field that waits
+// until the field is shown (dialerFocusProvider). Both live for the run.
+
+#include "platform/state/state.h"
+
+#include <QObject>
+#include <QString>
+
+#include <utility>
+
+namespace tavu {
+
+class DialerInput : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // One typed character for the dial field.
+  void type(const QString &character) { emit typed(character); }
+
+ signals:
+  void typed(const QString &character);
+};
+
+class DialerFocus : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // Asks for the field's focus; the request waits until a field takes it.
+  void request() {
+    pending_ = true;
+    emit requested();
+  }
+  // True once per request: the field that gets true takes the focus.
+  bool take() { return std::exchange(pending_, false); }
+
+ signals:
+  void requested();
+
+ private:
+  bool pending_ = false;
+};
+
+extern const state::Provider<DialerInput *> dialerInputProvider;
+extern const state::Provider<DialerFocus *> dialerFocusProvider;
+
+}  // namespace tavu
