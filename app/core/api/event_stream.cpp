@@ -1,5 +1,8 @@
 #include "core/api/event_stream.h"
 
+#include "core/api/event_topics.h"
+
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,6 +14,10 @@
 Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 namespace tavu {
+
+WallClock systemWallClock() {
+  return [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
 
 EventStream::EventStream(QString server, QString shownServer, std::optional<QString> token, EventStreamOptions options,
                          QObject *parent)
@@ -39,6 +46,12 @@ void EventStream::reconnectNow() {
   wait_.reset();
   delay_ = kFirstDelay;
   attempt();
+}
+
+void EventStream::reconnectIfQuiet() {
+  if (!reply_ || !answered_) return;
+  if (options_.now() - lastHeardMs_ < kQuietAfter.count()) return;
+  reconnectNow();
 }
 
 void EventStream::attempt() {
@@ -83,13 +96,15 @@ void EventStream::onHead() {
     return;
   }
   delay_ = kFirstDelay;
+  lastHeardMs_ = options_.now();
   QPointer<EventStream> self(this);
-  emit topic(QStringLiteral("connected"));
+  emit topic(topic::connected);
   if (self && reply_ && reply_->bytesAvailable() > 0) onBody();
 }
 
 void EventStream::onBody() {
   if (!reply_ || !answered_) return;
+  lastHeardMs_ = options_.now();
   const auto result = parser_.feed(reply_->readAll());
   if (result.lastId) lastId_ = result.lastId;
   QPointer<EventStream> self(this);

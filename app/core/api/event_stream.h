@@ -9,6 +9,11 @@
 //
 // Connecting starts with start() (connect the signals first); destroying the object closes the
 // connection at once and ends the loop.
+//
+// The server sends nothing while nothing changes, so a connection that died without a word (the
+// computer slept) looks like a quiet one. When the program comes back to the foreground,
+// reconnectIfQuiet() connects again only if the open connection has brought nothing for
+// kQuietAfter; a live one is left alone, so a mere focus change costs no request.
 
 #include "core/api/event_stream_parser.h"
 #include "core/api/tavu_api_exception.h"
@@ -19,6 +24,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,9 +33,14 @@ class QNetworkReply;
 
 namespace tavu {
 
+// Wall-clock milliseconds: a computer's sleep counts as time passed, unlike the timers.
+using WallClock = std::function<qint64()>;
+WallClock systemWallClock();
+
 struct EventStreamOptions {
   Scheduler scheduler = preciseScheduler();  // the waits between attempts
   qsizetype maxLineLength = EventStreamParser::kMaxLineLength;
+  WallClock now = systemWallClock();  // how long the connection has been silent
 };
 
 class EventStream : public QObject {
@@ -37,6 +48,7 @@ class EventStream : public QObject {
  public:
   static constexpr std::chrono::milliseconds kFirstDelay{2000};
   static constexpr std::chrono::milliseconds kMaxDelay{60000};
+  static constexpr std::chrono::milliseconds kQuietAfter{std::chrono::minutes(10)};
 
   EventStream(QString server, QString shownServer, std::optional<QString> token, EventStreamOptions options = {},
               QObject *parent = nullptr);
@@ -46,6 +58,9 @@ class EventStream : public QObject {
   // A connection may have died without a word (the computer slept or changed networks): end the
   // current attempt or wait and connect again now, from the first delay. Nothing after a 401.
   void reconnectNow();
+  // The same, but only when the answered connection has been silent for kQuietAfter. A stream
+  // still connecting or waiting to try again keeps to its own schedule.
+  void reconnectIfQuiet();
 
   const std::optional<QString> &lastEventId() const { return lastId_; }
   // Whether an HTTP request of this stream is open right now.
@@ -74,6 +89,7 @@ class EventStream : public QObject {
   bool started_ = false;
   bool stopped_ = false;
   bool answered_ = false;  // this attempt's status was read
+  qint64 lastHeardMs_ = 0;  // when the answered connection last brought anything
   std::unique_ptr<QNetworkAccessManager> network_;
   QNetworkReply *reply_ = nullptr;
   EventStreamParser parser_;

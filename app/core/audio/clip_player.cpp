@@ -1,6 +1,7 @@
 #include "core/audio/clip_player.h"
 
 #include "core/api/tavu_api_exception.h"
+#include "platform/async/detach_task.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -75,13 +76,7 @@ void ClipPlayer::toggle(const QString &id, const QString &audioPath) {
     stop();
     return;
   }
-  [](QPointer<ClipPlayer> self, QString id, QString path) -> QCoro::Task<void> {
-    try {
-      co_await self->open(id, path);
-    } catch (const std::exception &e) {
-      qCWarning(lcClip) << "clip failed:" << e.what();
-    }
-  }(this, id, audioPath);
+  detachTask(lcClip, "clip failed", this, [id, audioPath](ClipPlayer &player) { return player.open(id, audioPath); });
 }
 
 QCoro::Task<void> ClipPlayer::open(QString id, QString audioPath) {

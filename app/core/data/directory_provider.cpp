@@ -9,8 +9,7 @@ namespace {
 QCoro::Task<DirectoryResult> loadDirectory(state::Ref &ref) {
   const std::optional<TavuApi> api = ref.watch(apiProvider);
   if (!api) co_return DirectoryResult{};
-  reloadOn(ref, {QStringLiteral("calls"), QStringLiteral("status"), QStringLiteral("configuration"),
-                 QStringLiteral("directory"), QStringLiteral("connected")});
+  reloadOn(ref, {topic::calls, topic::status, topic::configuration, topic::directory, topic::connected});
   co_return co_await api->directory();
 }
 

@@ -34,7 +34,7 @@ QCoro::Task<HistoryPage> HistoryController::build(state::Ref &ref) {
   const auto value = ref.watch(sessionProvider);
   const PhoneSession *session = signedInSession(value);
   if (!session) co_return HistoryPage{};
-  reloadOn(ref, {QStringLiteral("calls"), QStringLiteral("connected")});
+  reloadOn(ref, {topic::calls, topic::connected});
   const TavuApi api = *session->api;
   const QSet<QString> own = session->ownExtensions();
   try {

@@ -9,7 +9,7 @@ namespace {
 QCoro::Task<QList<Voicemail>> loadVoicemails(state::Ref &ref) {
   const std::optional<TavuApi> api = ref.watch(apiProvider);
   if (!api) co_return QList<Voicemail>{};
-  reloadOn(ref, {QStringLiteral("voicemail"), QStringLiteral("connected")});
+  reloadOn(ref, {topic::voicemail, topic::connected});
   co_return co_await api->voicemails();
 }
 

@@ -4,6 +4,7 @@
 #include "core/device_setup/setup_channel.h"
 #include "core/lifecycle/lifecycle_providers.h"
 #include "core/widgets/window_chrome.h"
+#include "platform/async/detach_task.h"
 #include "platform/channel/host_messenger.h"
 
 #include <QCoroFuture>
@@ -13,17 +14,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcSetup)
 
 namespace tavu {
 namespace {
-
-// Runs a detached step; nothing it throws reaches the event loop.
-QCoro::Task<> guarded(QCoro::Task<> task) {
-  try {
-    co_await std::move(task);
-  } catch (const std::exception &error) {
-    qCWarning(lcSetup) << "device setup:" << error.what();
-  } catch (...) {
-    qCWarning(lcSetup) << "device setup: unknown failure";
-  }
-}
 
 // `items` with every item of `more` that it does not hold yet appended.
 QList<SetupItem> unite(QList<SetupItem> items, const QList<SetupItem> &more) {
@@ -55,7 +45,7 @@ DeviceSetupState DeviceSetupController::build(state::Ref &ref) {
     QObject::connect(lifecycle, &AppLifecycle::resumed, ref.lifetime(), [this] { resumed(); });
   // Started on the next turn: a platform side that answers at once must not publish a state
   // before this build has returned its own.
-  QMetaObject::invokeMethod(ref.lifetime(), [this] { guarded(load()); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(ref.lifetime(), [this] { detachTask(lcSetup, "device setup failed", load()); }, Qt::QueuedConnection);
   return DeviceSetupState{};
 }
 
@@ -129,7 +119,7 @@ QFuture<void> DeviceSetupController::nextResume() {
 
 void DeviceSetupController::resumed() {
   if (auto pending = std::exchange(pendingResume_, nullptr)) pending->finish();
-  guarded(refresh());
+  detachTask(lcSetup, "device setup failed", refresh());
 }
 
 }  // namespace tavu

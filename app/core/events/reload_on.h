@@ -7,10 +7,11 @@
 //       "voicemailProvider", [](state::Ref &ref) -> QCoro::Task<QList<Voicemail>> {
 //         const auto api = ref.watch(apiProvider);
 //         if (!api) co_return {};
-//         reloadOn(ref, {QStringLiteral("voicemail"), QStringLiteral("connected")});
+//         reloadOn(ref, {topic::voicemail, topic::connected});
 //         co_return co_await api->voicemails();
 //       });
 
+#include "core/api/event_topics.h"
 #include "platform/state/state.h"
 
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "core/api/tavu_api_exception.h"
 #include "core/session/session_rules.h"
+#include "platform/async/detach_task.h"
 
 #include <QLoggingCategory>
 #include <QSysInfo>
@@ -17,14 +18,9 @@ bool isUnauthorized(const TavuApiException &e) { return e.statusCode() == 401; }
 
 // Starts the lines without waiting; a failure shows only in the log (the engine's own status
 // and connection log carry it to the user).
-QCoro::Task<> connectLines(QPointer<SipService> sip, QList<SipAccount> accounts) {
-  try {
-    if (sip) co_await sip->connect(std::move(accounts));
-  } catch (const std::exception &e) {
-    qCWarning(lcSession) << "starting the lines failed:" << e.what();
-  } catch (...) {
-    qCWarning(lcSession) << "starting the lines failed";
-  }
+void connectLines(SipService *sip, QList<SipAccount> accounts) {
+  detachTask(lcSession, "starting the lines failed", sip,
+             [accounts = std::move(accounts)](SipService &service) { return service.connect(accounts); });
 }
 
 SavedSession savedOf(const QString &server, const QString &token, const PhoneProfile &profile) {
@@ -180,17 +176,12 @@ void SessionController::_onSipStatus(const SipStatus &status) {
   refreshOnRejectedCredentials();
 }
 
-QCoro::Task<> SessionController::refreshOnRejectedCredentials() {
+void SessionController::refreshOnRejectedCredentials() {
   refreshing_ = true;
-  QPointer<SessionController> self(this);
-  try {
-    co_await refreshProfile();
-  } catch (const std::exception &e) {
-    qCWarning(lcSession) << "profile refresh after rejected credentials failed:" << e.what();
-  } catch (...) {
-    qCWarning(lcSession) << "profile refresh after rejected credentials failed";
-  }
-  if (self) refreshing_ = false;
+  detachTask(
+      lcSession, "profile refresh after rejected credentials failed", this,
+      [](SessionController &controller) { return controller.refreshProfile(); },
+      [](SessionController &controller) { controller.refreshing_ = false; });
 }
 
 QCoro::Task<> SessionController::refreshProfile() {

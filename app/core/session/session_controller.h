@@ -91,7 +91,7 @@ class SessionController : public QObject {
   QString _deviceName() const;
   PhoneSession _start(PhoneSession session);
   void _onSipStatus(const SipStatus &status);
-  QCoro::Task<> refreshOnRejectedCredentials();
+  void refreshOnRejectedCredentials();
   QCoro::Task<> endSessionRejected(std::uint64_t epoch);
 
   void publish(std::optional<PhoneSession> session);

@@ -31,15 +31,18 @@ QCoro::Task<std::optional<PhoneSession>> SessionNotifier::build(state::Ref &ref)
   if (!controller_) controller_ = std::make_unique<SessionController>(ref.read(sessionDepsProvider));
   SessionController *controller = controller_.get();
   co_await controller->restore();
+  // From here on every value of the controller is published, also after a restore that failed:
+  // a sign-in from the connect screen then still reaches the screens.
+  if (!following_) {
+    following_ = QObject::connect(controller, &SessionController::changed, controller, [this, controller] {
+      if (controller->phase() == SessionController::Phase::failed) {
+        setState(SessionValue::error(controller->error()));
+      } else {
+        setState(SessionValue::data(controller->session()));
+      }
+    });
+  }
   if (controller->phase() == SessionController::Phase::failed) std::rethrow_exception(controller->error());
-  // From here on every value of the controller is published (the build runs once).
-  QObject::connect(controller, &SessionController::changed, controller, [this, controller] {
-    if (controller->phase() == SessionController::Phase::failed) {
-      setState(SessionValue::error(controller->error()));
-    } else {
-      setState(SessionValue::data(controller->session()));
-    }
-  });
   co_return controller->session();
 }
 

@@ -30,6 +30,7 @@ class SessionNotifier : public state::AsyncNotifier<std::optional<PhoneSession>>
 
  private:
   std::unique_ptr<SessionController> controller_;
+  QMetaObject::Connection following_;
 };
 
 // Loading while the saved session is restored; then a session or none; an error when the restore

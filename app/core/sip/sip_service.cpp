@@ -3,6 +3,7 @@
 #include "core/sip/call_target.h"
 #include "core/sip/cause_text.h"
 #include "core/sip/sip_line.h"
+#include "platform/async/detach_task.h"
 
 #include <QPointer>
 
@@ -51,17 +52,6 @@ class UnregisterWait final : public QObject {
  signals:
   void done();
 };
-
-QCoro::Task<void> unregisterOne(std::shared_ptr<SipLine> line, std::shared_ptr<UnregisterWait> wait) {
-  try {
-    co_await line->agent()->unregister();
-  } catch (const std::exception &error) {
-    qCWarning(lcSip) << "unregister failed:" << error.what();
-  } catch (...) {
-    qCWarning(lcSip) << "unregister failed";
-  }
-  if (--wait->pending == 0) wait->finish();
-}
 
 }  // namespace
 
@@ -149,7 +139,14 @@ QCoro::Task<void> SipService::unregisterLines() {
     qCWarning(lcSip) << "unregistering took too long; stopping the lines anyway";
     w->finish();
   });
-  for (const auto &line : registered) unregisterOne(line, wait);
+  for (const auto &line : registered) {
+    // The wait goes once its caller stopped waiting: a late answer then counts nowhere.
+    detachTask(
+        lcSip, "unregister failed", wait.get(), [line](UnregisterWait &) { return line->agent()->unregister(); },
+        [](UnregisterWait &w) {
+          if (--w.pending == 0) w.finish();
+        });
+  }
   if (wait->finished) co_return;
   co_await qCoro(wait.get(), &UnregisterWait::done);
 }
@@ -244,16 +241,7 @@ void SipService::recompute(const std::optional<QString> &error) {
 }
 
 void SipService::watchdogTick() {
-  // Detached: nothing may escape into the event loop.
-  [](QPointer<SipService> self) -> QCoro::Task<void> {
-    try {
-      if (self) co_await self->runWatchdogTick();
-    } catch (const std::exception &error) {
-      qCWarning(lcSip) << "reconnect failed:" << error.what();
-    } catch (...) {
-      qCWarning(lcSip) << "reconnect failed";
-    }
-  }(QPointer<SipService>(this));
+  detachTask(lcSip, "reconnect failed", this, [](SipService &sip) { return sip.runWatchdogTick(); });
 }
 
 QCoro::Task<void> SipService::runWatchdogTick() {

@@ -1,6 +1,7 @@
 #include "core/theme/system_accent.h"
 
 #include "core/theme/accent.h"
+#include "platform/async/detach_task.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -23,17 +24,6 @@ Q_LOGGING_CATEGORY(lcTheme, "tavu.theme")
 
 namespace tavu {
 namespace {
-
-// Runs a detached step of the controller; nothing it throws reaches the event loop.
-QCoro::Task<void> guarded(QCoro::Task<void> task) {
-  try {
-    co_await std::move(task);
-  } catch (const std::exception &error) {
-    qCWarning(lcTheme) << "system accent:" << error.what();
-  } catch (...) {
-    qCWarning(lcTheme) << "system accent: unknown failure";
-  }
-}
 
 #ifndef Q_OS_WIN
 // The portal answers Read with a variant holding a variant holding (ddd), each 0..1.
@@ -107,11 +97,11 @@ SystemAccentState SystemAccentController::build(state::Ref &ref) {
   env_ = ref.read(systemAccentEnvProvider);
   if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
     QObject::connect(app, &QGuiApplication::applicationStateChanged, ref.lifetime(), [this](Qt::ApplicationState s) {
-      if (s == Qt::ApplicationActive) guarded(refresh());
+      if (s == Qt::ApplicationActive) detachTask(lcTheme, "system accent failed", refresh());
     });
   }
   // The file is read on the next turn of the event loop, after this build has returned.
-  QMetaObject::invokeMethod(ref.lifetime(), [this] { guarded(load()); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(ref.lifetime(), [this] { detachTask(lcTheme, "system accent failed", load()); }, Qt::QueuedConnection);
   const std::optional<QColor> color = systemAccentColor();
   return SystemAccentState{color.has_value(), color ? std::optional<QRgb>(color->rgba()) : std::nullopt};
 }

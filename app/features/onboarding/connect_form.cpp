@@ -3,6 +3,7 @@
 #include "core/api/tavu_api_exception.h"
 #include "features/onboarding/connect_form.h"
 #include "features/onboarding/invisible_characters.h"
+#include "platform/async/detach_task.h"
 
 #include <QLoggingCategory>
 
@@ -64,23 +65,11 @@ void ConnectForm::togglePasswordShown() {
 }
 
 void ConnectForm::pasteLink() {
-  [](QPointer<ConnectForm> self) -> QCoro::Task<void> {
-    try {
-      co_await self->pasteLinkAndWait();
-    } catch (const std::exception &e) {
-      qCWarning(lcConnect) << "sign-in failed unexpectedly:" << e.what();
-    }
-  }(this);
+  detachTask(lcConnect, "sign-in failed unexpectedly", this, [](ConnectForm &form) { return form.pasteLinkAndWait(); });
 }
 
 void ConnectForm::submit() {
-  [](QPointer<ConnectForm> self) -> QCoro::Task<void> {
-    try {
-      co_await self->submitAndWait();
-    } catch (const std::exception &e) {
-      qCWarning(lcConnect) << "sign-in failed unexpectedly:" << e.what();
-    }
-  }(this);
+  detachTask(lcConnect, "sign-in failed unexpectedly", this, [](ConnectForm &form) { return form.submitAndWait(); });
 }
 
 QCoro::Task<void> ConnectForm::pasteLinkAndWait() {

@@ -41,7 +41,8 @@ class EventsSessionTest : public QObject {
         sessionStoreProvider.overrideWithValue(std::shared_ptr<const SessionStore>(f->store)),
         sipServiceProvider.overrideWithValue(f->engine.service.get()),
         appLifecycleProvider.overrideWithValue(&f->lifecycle),
-        eventStreamSchedulerProvider.overrideWithValue(clock.scheduler())});
+        eventStreamSchedulerProvider.overrideWithValue(clock.scheduler()),
+        eventStreamClockProvider.overrideWithValue(WallClock([this] { return clock.nowMs(); }))});
     QTRY_VERIFY(!c->read(sessionProvider).isLoading());
     events = c->listen(tavuEventsProvider, [this](const state::AsyncValue<TavuEvent> &value) {
       if (value.hasError() && !value.isLoading()) seen.append(QLatin1Char('!') + value.errorText());
@@ -89,12 +90,27 @@ class EventsSessionTest : public QObject {
     QVERIFY(!f->phone.requests().last().hasHeader("Last-Event-ID"));  // a new stream has no last id
   }
 
-  // A connection may be dead without a word after sleep or a network change: both connect again.
-  void resumeAndNetworkChangeConnectAgain() {
+  // A connection may be dead without a word after sleep or a network change: a resume after a long
+  // silence and a network change connect again. A resume while the stream is live (a mere focus
+  // change on the desktop) sends nothing: no new stream, no profile fetch, no list reloads.
+  void aQuietStreamOrANetworkChangeConnectAgain() {
+    auto keep = c->listen(profileSyncProvider, [](bool) {});
     signIn();
     QTRY_COMPARE(f->phone.openEventStreams(), 1);
     // The server counts a stream as open before its answer reaches the client.
     QTRY_COMPARE(seen.count(QStringLiteral("connected")), 1);
+    QTRY_COMPARE(f->requestsTo(kMe), 1);
+    clock.advance(EventStream::kQuietAfter / 2);
+    f->phone.sendEvent(QStringLiteral("calls"));
+    QTRY_COMPARE(seen.last(), QStringLiteral("calls"));
+    const qsizetype requests = f->phone.requests().size();
+    clock.advance(EventStream::kQuietAfter - milliseconds(1));
+    emit f->lifecycle.resumed();
+    QTest::qWait(100);
+    QCOMPARE(f->phone.requests().size(), requests);
+    QCOMPARE(f->phone.openEventStreams(), 1);
+
+    clock.advance(milliseconds(1));
     emit f->lifecycle.resumed();
     QTRY_COMPARE(f->requestsTo(kEvents), 2);
     QTRY_COMPARE(f->phone.openEventStreams(), 1);

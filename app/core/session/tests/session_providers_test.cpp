@@ -8,6 +8,8 @@
 #include "core/sip/sip_providers.h"
 #include "session_fixture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 namespace tavu {
@@ -80,6 +82,48 @@ class SessionProvidersTest : public QObject {
     c->read(sessionProvider);
     QTRY_VERIFY(!c->read(sessionProvider).isLoading());
     QVERIFY(c->read(sessionProvider).hasError());
+  }
+
+  // After a restore that failed, the connect screen shows; a sign-in from it must still reach the
+  // screens through the providers.
+  void aSignInAfterAFailedRestoreIsPublished_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("unreadable saved server address") << "address";
+    QTest::newRow("unreadable saved profile while offline") << "profile";
+    QTest::newRow("session file that cannot be written") << "unwritable";
+  }
+  void aSignInAfterAFailedRestoreIsPublished() {
+    QFETCH(QString, cause);
+    const QString key = f->temp.path() + QStringLiteral("/keys/user.key");
+    if (cause == "address") f->store->save({QStringLiteral("http://"), QStringLiteral("t"), std::nullopt});
+    if (cause == "profile") f->store->save({testing::kOffline, QStringLiteral("t"), Json::object({{"lines", 5}})});
+    if (cause == "unwritable") {
+      // A saved session in the plain form, and a protection key others can read: the restore
+      // reaches the server and then cannot save.
+      QDir().mkpath(QFileInfo(f->store->sessionPath()).absolutePath());
+      QFile saved(f->store->sessionPath());
+      QVERIFY(saved.open(QIODevice::WriteOnly));
+      saved.write(QByteArray::fromStdString(
+          Json::object({{"server", f->phone.address().toStdString()}, {"token", f->phone.issueToken().toStdString()}}).dump()));
+      saved.close();
+      QDir().mkpath(QFileInfo(key).absolutePath());
+      QFile file(key);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(32, 'k'));
+      file.close();
+      QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    }
+    c->read(sessionProvider);
+    QTRY_VERIFY(!c->read(sessionProvider).isLoading());
+    QVERIFY(c->read(sessionProvider).hasError());
+    if (cause == "unwritable") QVERIFY(QFile(key).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    waitTask(controller().signInWithCode(f->phone.address(), f->phone.connectionCode()));
+    const auto value = c->read(sessionProvider);
+    QVERIFY(!value.hasError());
+    QVERIFY(value.valueOrNull() && value.valueOrNull()->has_value());
+    QCOMPARE((*value.valueOrNull())->accounts.size(), 2);
+    QCOMPARE(c->read(apiProvider), (*value.valueOrNull())->api);
   }
 
   void activeLineIsRememberedAcrossRuns() {
