@@ -23,6 +23,13 @@ class ProtectionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The protection key is refused because its permissions are too open: others may read it, or it
+// is not the user's own.
+class ExposedKeyError : public ProtectionError {
+ public:
+  using ProtectionError::ProtectionError;
+};
+
 class DataProtector {
  public:
   virtual ~DataProtector() = default;

@@ -7,6 +7,19 @@ namespace {
 
 constexpr int kMaxHeaderBytes = 64 * 1024;
 constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxMethodBytes = 16;
+
+// Whether the bytes so far can begin a request line: a method of capital letters, then a blank.
+// Anything else (a TLS handshake sent to this plain-HTTP port, say) is answered 400 at once, as
+// a real server does, instead of waiting for a header end that never comes.
+bool canBeginRequest(const QByteArray &buffer) {
+  for (qsizetype i = 0; i < buffer.size() && i <= kMaxMethodBytes; ++i) {
+    const char c = buffer.at(i);
+    if (c == ' ') return i > 0;
+    if (c < 'A' || c > 'Z') return false;
+  }
+  return buffer.size() <= kMaxMethodBytes;
+}
 
 }  // namespace
 
@@ -100,6 +113,11 @@ void HttpServer::readFrom(QTcpSocket *socket) {
     return;
   }
   QByteArray buffer = socket->property("tavuBuffer").toByteArray() + socket->readAll();
+  if (!canBeginRequest(buffer)) {
+    socket->setProperty("tavuHandled", true);
+    (new HttpResponder(socket))->respond(400, "text/plain", "Bad Request");
+    return;
+  }
   const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
   if (headEnd < 0) {
     if (buffer.size() > kMaxHeaderBytes) socket->abort();

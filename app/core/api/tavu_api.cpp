@@ -1,12 +1,14 @@
 #include "core/api/tavu_api.h"
 
 #include "core/api/json_read.h"
+#include "core/api/json_type_error.h"
 #include "core/api/network_error.h"
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
 #include "core/l10n/language.h"
 #include "core/storage/private_files.h"
 
+#include <QIODevice>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,6 +19,8 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcApi, "tavu.api")
@@ -155,6 +159,37 @@ QString couldNotReach(const Impl &d, const QString &detail) {
 }
 
 const QString kCutShort = QStringLiteral("Connection closed before the whole answer arrived");
+const QString kClosedUnanswered = QStringLiteral("Connection closed before any answer arrived");
+
+QString unexpectedResponse(const Impl &d) { return QStringLiteral("Unexpected response from ") + d.shownServer + QLatin1Char('.'); }
+
+// A request body the HTTP stack cannot rewind. When a connection closes before any answer, the
+// stack sends the request again on a new one, whatever its method; with this body it gives up
+// instead (ContentReSendError), so a request that must not run twice goes out once. (Not a
+// QBuffer: the stack reads a QBuffer's bytes directly and rewinds them itself.)
+class BodySentOnce final : public QIODevice {
+ public:
+  explicit BodySentOnce(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+  qint64 size() const override { return bytes_.size(); }
+  bool reset() override { return false; }
+
+ protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    const qint64 n = std::min(maxSize, qint64(bytes_.size()) - sent_);
+    if (n <= 0) return 0;
+    std::memcpy(data, bytes_.constData() + sent_, size_t(n));
+    sent_ += n;
+    return n;
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 sent_ = 0;
+};
+
+// Whether a failed request may be sent again by the HTTP stack on its own.
+enum class Resend { allowed, never };
 
 // The connection ended before the announced length arrived. The network layer reports that as a
 // normal end, so the body would otherwise pass for the whole answer.
@@ -170,16 +205,30 @@ enum class Method { get, post };
 
 // One JSON request: the body object of a successful answer.
 QCoro::Task<Json> send(ImplPtr d, Method method, QString path, Query query = {},
-                       std::optional<Json> body = std::nullopt) {
-  const QNetworkRequest request = makeRequest(*d, makeUrl(*d, path, query), "application/json");
+                       std::optional<Json> body = std::nullopt, Resend resend = Resend::allowed) {
+  QNetworkRequest request = makeRequest(*d, makeUrl(*d, path, query), "application/json");
   qCDebug(lcApi) << (method == Method::get ? "GET" : "POST") << path;
-  ReplyPtr reply(method == Method::get
-                     ? d->network->get(request)
-                     : d->network->post(request, body ? QByteArray::fromStdString(body->dump()) : QByteArray()));
+  QByteArray bytesOut = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+  ReplyPtr reply;
+  if (method == Method::get) {
+    reply.reset(d->network->get(request));
+  } else if (resend == Resend::never) {
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bytesOut.size());
+    auto *device = new BodySentOnce(std::move(bytesOut));
+    reply.reset(d->network->post(request, device));
+    device->setParent(reply.get());
+  } else {
+    reply.reset(d->network->post(request, bytesOut));
+  }
   const auto limits = armLimits(reply.get(), d->limits.untilHeaders, d->limits.bodySilence, {});
   co_await reply.get();
 
   if (limits->timedOut) throw TavuApiException(kNoAnswer);
+  if (reply->error() == QNetworkReply::ContentReSendError) {
+    qCInfo(lcApi) << path << "failed: the connection closed before any answer";
+    throw TavuApiException(couldNotReach(*d, kClosedUnanswered));
+  }
   if (!serverAnswered(*reply)) {
     qCInfo(lcApi) << path << "failed:" << reply->errorString();
     throw TavuApiException(couldNotReach(*d, reply->errorString()));
@@ -193,16 +242,23 @@ QCoro::Task<Json> send(ImplPtr d, Method method, QString path, Query query = {},
     QString message = errorText(object).value_or(returned(status));
     throw TavuApiException(std::move(message), status, std::move(object));
   }
-  if (!object) throw TavuApiException(QStringLiteral("Unexpected response from ") + d->shownServer + QLatin1Char('.'));
+  if (!object) throw TavuApiException(unexpectedResponse(*d));
   co_return std::move(*object);
 }
 
 Json jsonText(const QString &text) { return text.toStdString(); }
 
+// A sign-in exchanges a code or a password for a device token: it is sent once, and an answer
+// without what a sign-in needs is a server answer that cannot be read.
 QCoro::Task<SignInResult> signIn(ImplPtr d, QString path, Json body) {
-  const Json answer = co_await send(d, Method::post, path, {}, std::move(body));
-  QString token = json::requireString(answer, "token");
-  co_return SignInResult{PhoneProfile::fromJson(answer), std::move(token)};
+  const Json answer = co_await send(d, Method::post, path, {}, std::move(body), Resend::never);
+  try {
+    QString token = json::requireString(answer, "token");
+    co_return SignInResult{PhoneProfile::fromJson(answer), std::move(token)};
+  } catch (const JsonTypeError &e) {
+    qCInfo(lcApi) << path << "answer not usable:" << e.what();
+    throw TavuApiException(unexpectedResponse(*d));
+  }
 }
 
 QCoro::Task<> post(ImplPtr d, QString path, Json body) { co_await send(d, Method::post, path, {}, std::move(body)); }

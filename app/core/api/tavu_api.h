@@ -85,6 +85,8 @@ class TavuApi {
   static QString voicemailGreetingAudioPath(const QString &context, const QString &mailbox, const QString &kind);
   static QString recordingAudioPath(const QString &callId, const QString &channel);
 
+  // The sign-ins: each is sent once (never again by the HTTP stack after a closed connection), and
+  // an answer without a token or a readable profile is "Unexpected response from <server>.".
   QCoro::Task<SignInResult> login(const QString &username, const QString &password, const QString &deviceName) const;
   QCoro::Task<SignInResult> provision(const QString &code, const QString &deviceName) const;
   QCoro::Task<PhoneProfile> me() const;

@@ -317,6 +317,9 @@ constexpr DictionaryEntry kEntries[] = {
     {u"You have several extensions. Choose one for this device.", u"چند داخلی دارید. یکی را برای این دستگاه انتخاب کنید."},
     {u"Tavu Phone is not enabled on this server yet.", u"تاوو فون هنوز روی این سرور فعال نشده است."},
     {u"Tavu did not respond. Check your connection.", u"تاوو پاسخ نداد. اتصال خود را بررسی کنید."},
+    {u"The sign-in could not be saved on this computer: its file could not be written.", u"ورود شما در این رایانه ذخیره نشد: نوشتن پرونده\u200cاش ممکن نشد."},
+    {u"The sign-in could not be saved on this computer: the permissions of its protection key are too open.", u"ورود شما در این رایانه ذخیره نشد: دسترسی\u200cهای کلید حفاظتش بیش از حد باز است."},
+    {u"The sign-in could not be saved on this computer: its secrets could not be protected.", u"ورود شما در این رایانه ذخیره نشد: حفاظت از رمزهایش ممکن نشد."},
     // Days and months
     {u"Today", u"امروز"},
     {u"Yesterday", u"دیروز"},

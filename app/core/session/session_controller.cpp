@@ -13,6 +13,10 @@ namespace tavu {
 namespace {
 
 constexpr auto kNotEnabled = "Tavu Phone is not enabled on this server yet.";
+constexpr auto kNotSavedFile = "The sign-in could not be saved on this computer: its file could not be written.";
+constexpr auto kNotSavedKey =
+    "The sign-in could not be saved on this computer: the permissions of its protection key are too open.";
+constexpr auto kNotSavedSecrets = "The sign-in could not be saved on this computer: its secrets could not be protected.";
 
 bool isUnauthorized(const TavuApiException &e) { return e.statusCode() == 401; }
 
@@ -25,6 +29,22 @@ void connectLines(SipService *sip, QList<SipAccount> accounts) {
 
 SavedSession savedOf(const QString &server, const QString &token, const PhoneProfile &profile) {
   return SavedSession{server, token, profile.raw};
+}
+
+// Saves a new sign-in; a local failure becomes the user's message of why it could not be kept.
+void saveSignIn(const SessionStore &store, const SavedSession &session) {
+  try {
+    store.save(session);
+  } catch (const platform::ExposedKeyError &e) {
+    qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
+    throw TavuApiException(QString::fromLatin1(kNotSavedKey));
+  } catch (const platform::ProtectionError &e) {
+    qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
+    throw TavuApiException(QString::fromLatin1(kNotSavedSecrets));
+  } catch (const StoreError &e) {
+    qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
+    throw TavuApiException(QString::fromLatin1(kNotSavedFile));
+  }
 }
 
 }  // namespace
@@ -136,7 +156,8 @@ QCoro::Task<> SessionController::signInWithPassword(QString server, QString user
 QCoro::Task<> SessionController::_finishSignIn(QString server, SignInResult result) {
   const QList<SipAccount> accounts = registrableAccounts(&result.profile);
   if (accounts.isEmpty()) throw TavuApiException(QString::fromLatin1(kNotEnabled));
-  deps_.store->save(savedOf(server, result.token, result.profile));
+  // Nothing is started or published before the session is safely saved.
+  saveSignIn(*deps_.store, savedOf(server, result.token, result.profile));
   const TavuApi api = deps_.makeApi(server, result.token);
   ++epoch_;
   publish(_start(PhoneSession{accounts, api, std::move(result.profile)}));

@@ -108,6 +108,7 @@ TEST_F(KeyFileProtectorTest, RefusesAKeyFileOthersCanRead) {
   const KeyFileProtector reader(root_ / "keys");
   EXPECT_THROW(reader.protect(bytesOf("token")), ProtectionError);
   EXPECT_THROW(reader.unprotect(sealed), ProtectionError);
+  EXPECT_THROW(reader.protect(bytesOf("token")), ExposedKeyError);
 }
 
 TEST_F(KeyFileProtectorTest, RefusesADamagedKeyFile) {

@@ -186,8 +186,11 @@ class TavuApiTest : public QObject {
     const PhoneProfile me = await(TavuApi(system_->address(), result.token).me());
     QCOMPARE(me.username, QStringLiteral("sara"));
 
+    // A sign-in answer without what a sign-in needs is one the client cannot read.
     system_->script({.path = "/api/phone/login", .body = QByteArray(R"({"user":{}})")});
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError, await(anonymous.login("a", "b", "c")));
+    const auto error = apiError(anonymous.login("a", "b", "c"));
+    QVERIFY(error);
+    QCOMPARE(error->error(), QStringLiteral("Unexpected response from %1.").arg(system_->address()));
   }
 
   void answersAreRead() {
@@ -301,6 +304,18 @@ class TavuApiTest : public QObject {
     QVERIFY(error);
     QVERIFY2(error->error().startsWith(QStringLiteral("Could not reach %1 (").arg(system_->address())), qPrintable(error->error()));
     QVERIFY(error->error().endsWith(QLatin1String(").")));
+  }
+
+  // A plain host and port is tried over TLS; a server that speaks plain HTTP there fails the
+  // handshake at once, and the message says so instead of waiting for the time-out.
+  void tlsToAPlainServer() {
+    const QString server = QStringLiteral("https://127.0.0.1:%1").arg(system_->port());
+    const auto error = apiError(TavuApi(QStringLiteral("127.0.0.1:%1").arg(system_->port()), std::nullopt)
+                                    .provision(QStringLiteral("CODE-1234"), QStringLiteral("PC-1")));
+    QVERIFY(error);
+    QVERIFY2(error->error().startsWith(QStringLiteral("Could not reach %1 (").arg(server)), qPrintable(error->error()));
+    QVERIFY(error->error().endsWith(QLatin1String(").")));
+    QVERIFY(system_->requests().isEmpty());
   }
 
   void jsonBodyCutShort() {

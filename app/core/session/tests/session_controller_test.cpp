@@ -3,6 +3,8 @@
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -197,27 +199,58 @@ class SessionControllerTest : public QObject {
     QCOMPARE(f->controller->session()->accounts.size(), 2);
   }
 
+  // Every failure reaches the caller as a message for the form, the sign-in request went out once,
+  // and nothing of it is kept: no file, no line started, no session published.
   void signInFailures_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");  // %1: the server address
     QTest::newRow("wrong password") << "password" << "Wrong user name or password.";
     QTest::newRow("wrong code") << "code" << "Invalid connection code.";
     QTest::newRow("no line with SIP credentials") << "no sip" << "Tavu Phone is not enabled on this server yet.";
     QTest::newRow("address that is not one") << "address" << "";
+    QTest::newRow("answer without token") << "no token" << "Unexpected response from %1.";
+    QTest::newRow("answer without display name") << "no display name" << "Unexpected response from %1.";
+    QTest::newRow("password answer without token") << "password, no token" << "Unexpected response from %1.";
+    QTest::newRow("connection closed before any answer") << "closed"
+                                                         << "Could not reach %1 (Connection closed before any answer arrived).";
+    QTest::newRow("session file cannot be written")
+        << "unwritable" << "The sign-in could not be saved on this computer: its file could not be written.";
+    QTest::newRow("protection key others can read")
+        << "open key" << "The sign-in could not be saved on this computer: the permissions of its protection key are too open.";
   }
 
   void signInFailures() {
     QFETCH(QString, how);
     QFETCH(QString, message);
-    if (how == "no sip") {
-      Json answer = withoutSip(f->serverProfile());
-      answer["token"] = f->phone.issueToken().toStdString();
-      f->scriptAnswer("/api/phone/provision", answer);
+    Json answer = f->serverProfile();
+    answer["token"] = f->phone.issueToken().toStdString();
+    if (how == "no sip") f->scriptAnswer("/api/phone/provision", withoutSip(answer));
+    if (how == "no token") answer.erase("token");
+    if (how == "no display name") answer["user"].erase("displayName");
+    if (how == "no token" || how == "no display name") f->scriptAnswer("/api/phone/provision", answer);
+    if (how == "password, no token") f->scriptAnswer("/api/phone/login", Json::object({{"user", answer["user"]}}));
+    if (how == "closed") f->phone.script({.path = "/api/phone/provision", .delivery = phonesystem::Delivery::close});
+    if (how == "unwritable") {
+      // A file where the folder of the session file should be.
+      QFile blocker(QFileInfo(f->store->sessionPath()).absolutePath());
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    QCoro::Task<> task = how == "password" ? f->controller->signInWithPassword(f->phone.address(), f->phone.username(), QStringLiteral("nope"))
-                         : how == "code"   ? f->controller->signInWithCode(f->phone.address(), QStringLiteral("000000"))
-                         : how == "no sip" ? f->controller->signInWithCode(f->phone.address(), f->phone.connectionCode())
-                                           : f->controller->signInWithCode(QStringLiteral("http://"), QStringLiteral("1"));
+    if (how == "open key") {
+      // A key file from before, opened to everyone.
+      QDir().mkpath(f->temp.path() + QStringLiteral("/keys"));
+      QFile key(f->temp.path() + QStringLiteral("/keys/user.key"));
+      QVERIFY(key.open(QIODevice::WriteOnly));
+      key.write(QByteArray(32, 'k'));
+      key.close();
+      QVERIFY(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    }
+    const bool withPassword = how.startsWith(QLatin1String("password"));
+    QCoro::Task<> task =
+        how == "password"   ? f->controller->signInWithPassword(f->phone.address(), f->phone.username(), QStringLiteral("nope"))
+        : withPassword      ? f->controller->signInWithPassword(f->phone.address(), f->phone.username(), f->phone.password())
+        : how == "code"     ? f->controller->signInWithCode(f->phone.address(), QStringLiteral("000000"))
+        : how == "address"  ? f->controller->signInWithCode(QStringLiteral("http://"), QStringLiteral("1"))
+                            : f->controller->signInWithCode(f->phone.address(), f->phone.connectionCode());
     if (how == "address") {
       QVERIFY_THROWS_EXCEPTION(ServerAddressError, waitTask(std::move(task)));
     } else {
@@ -225,10 +258,13 @@ class SessionControllerTest : public QObject {
         waitTask(std::move(task));
         QFAIL("the sign-in succeeded");
       } catch (const TavuApiException &e) {
-        QCOMPARE(e.error(), message);
+        QCOMPARE(e.error(), QString(message).replace(QLatin1String("%1"), f->phone.address()));
+        QCOMPARE(e.statusCode().has_value(), how == "password" || how == "code");
       }
+      QCOMPARE(f->requestsTo(withPassword ? "/api/phone/login" : "/api/phone/provision"), 1);
     }
     QVERIFY(!f->controller->session());
+    QCOMPARE(f->changes, 0);
     QVERIFY(!QFile::exists(f->store->sessionPath()));
     QVERIFY(f->startedUsers().isEmpty());
   }
