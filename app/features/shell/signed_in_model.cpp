@@ -4,9 +4,9 @@
 
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
+#include "platform/async/detach_task.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QVariantMap>
 
 Q_LOGGING_CATEGORY(lcSignedIn, "tavu.root.signedin")
@@ -63,19 +63,13 @@ void SignedInModel::signOut() {
   if (signingOut_ || !container) return;
   signingOut_ = true;
   emit signingOutChanged();
-  [](QPointer<SignedInModel> self, QPointer<state::Container> container) -> QCoro::Task<void> {
-    try {
-      co_await container->notifier(sessionProvider).controller().signOut();
-    } catch (const std::exception &e) {
-      qCWarning(lcSignedIn) << "sign-out failed:" << e.what();
-    } catch (...) {
-      qCWarning(lcSignedIn) << "sign-out failed";
-    }
-    if (self) {
-      self->signingOut_ = false;
-      emit self->signingOutChanged();
-    }
-  }(this, container);
+  detachTask(
+      lcSignedIn, "sign-out failed", this,
+      [container](SignedInModel &) { return container->notifier(sessionProvider).controller().signOut(); },
+      [](SignedInModel &model) {
+        model.signingOut_ = false;
+        emit model.signingOutChanged();
+      });
 }
 
 }  // namespace tavu
