@@ -5,7 +5,11 @@
 # shows; after a quit the next start restores the session without the connect screen; signing out
 # brings the connect screen back and removes session.json. A wrong code shows the server's message
 # in the form, an unreachable server the "Could not reach" message; a provisioning link typed into
-# the code field fills in the server too. Screenshots of every step are kept as artefacts.
+# the code field fills in the server too. Sign-ins that fail after the server said yes end in a
+# message and keep nothing: a provisioning answered 200 without a token shows "Unexpected response
+# from …", a session.json that cannot be written (a folder in its place) the save message; neither
+# shows the signed-in screen, registers a line or leaves a session file. Screenshots of every step
+# are kept as artefacts.
 #
 #   sign_in_flow.sh <tavu program> <artefacts folder> <tavu-phone-system program>
 set -euo pipefail
@@ -96,6 +100,43 @@ wait_for_log "$ARTEFACTS/sign_in_unreachable.log" 'tavu.root: screen: connect' |
 connect_with "http://127.0.0.1:9" "$CODE" || fail "no window to type into"
 wait_for_log "$ARTEFACTS/sign_in_unreachable.log" 'sign-in failed: Could not reach' || fail "no 'Could not reach' message"
 shoot sign_in_7_unreachable
+quit_app
+
+# Nothing of a failed sign-in is kept: still the connect screen, no line registered, no file.
+nothing_kept() {
+  local log="$1"
+  sleep 1
+  if grep -q 'tavu.root: screen: home' "$log"; then fail "a failed sign-in showed the signed-in screen"; fi
+  if grep -q 'REGISTERED' "$log"; then fail "a failed sign-in registered a line"; fi
+  [[ ! -f "$XDG_DATA_HOME/Tavu/Tavu/session.json" ]] || fail "a failed sign-in left session.json"
+}
+
+# 7. The provisioning answered 200 without a token: "Unexpected response from …".
+fresh_home "$work" no-token
+curl -fsS -X POST "$SERVER/admin/next" -H 'Content-Type: application/json' \
+  -d '{"path": "/api/phone/provision", "body": {"user": {"username": "sara", "displayName": "Sara Ahmadi"}}}' >/dev/null \
+  || fail "the admin endpoint did not take the answer"
+start_app "$ARTEFACTS/sign_in_no_token.log"
+wait_for_log "$ARTEFACTS/sign_in_no_token.log" 'tavu.root: screen: connect' || fail "no connect screen"
+connect_with "$SERVER" "$CODE" || fail "no window to type into"
+wait_for_log "$ARTEFACTS/sign_in_no_token.log" "sign-in failed: Unexpected response from $SERVER." \
+  || fail "no 'Unexpected response' message"
+shoot sign_in_8_no_token
+nothing_kept "$ARTEFACTS/sign_in_no_token.log"
+quit_app
+
+# 8. session.json cannot be written (a folder stands in its place): the save message.
+fresh_home "$work" unwritable
+mkdir -p "$XDG_DATA_HOME/Tavu/Tavu/session.json"
+start_app "$ARTEFACTS/sign_in_unwritable.log"
+wait_for_log "$ARTEFACTS/sign_in_unwritable.log" 'tavu.root: screen: connect' || fail "no connect screen"
+connect_with "$SERVER" "$CODE" || fail "no window to type into"
+wait_for_log "$ARTEFACTS/sign_in_unwritable.log" \
+  'sign-in failed: The sign-in could not be saved on this computer: its file could not be written.' \
+  || fail "no save message"
+shoot sign_in_9_unwritable
+rmdir "$XDG_DATA_HOME/Tavu/Tavu/session.json"
+nothing_kept "$ARTEFACTS/sign_in_unwritable.log"
 quit_app
 
 echo "sign-in flow passed"
