@@ -20,8 +20,5 @@ Rectangle {
         property string languageCode: root.model.languageCode
     }
 
-    ToastHost {
-        accent: Theme.colors.primary
-        errorColor: Theme.colors.error
-    }
+    ToastHost {}
 }

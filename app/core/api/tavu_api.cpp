@@ -6,6 +6,7 @@
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
 #include "core/l10n/language.h"
+#include "core/l10n/ui_text.h"
 #include "core/storage/private_files.h"
 
 #include <QIODevice>
@@ -42,7 +43,7 @@ namespace {
 using Impl = TavuApi::Impl;
 using ImplPtr = std::shared_ptr<Impl>;
 
-const QString kNoAnswer = QStringLiteral("Tavu did not respond. Check your connection.");
+const QString kNoAnswer = tavu::uiText(QStringLiteral("Tavu did not respond. Check your connection."));
 
 struct ReplyDeleter {
   void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
@@ -152,7 +153,7 @@ std::optional<QString> errorText(const std::optional<Json> &body) {
   return QString::fromStdString(it->get<std::string>());
 }
 
-QString returned(int status) { return QStringLiteral("Tavu returned %1.").arg(status); }
+QString returned(int status) { return tavu::uiText(QStringLiteral("Tavu returned %1.")).arg(status); }
 
 QString couldNotReach(const Impl &d, const QString &detail) {
   return QStringLiteral("Could not reach ") + d.shownServer + QStringLiteral(" (") + detail + QStringLiteral(").");
@@ -345,11 +346,11 @@ QCoro::Task<QString> downloadAudioTask(ImplPtr d, QString path, QString file) {
   const QByteArray bytes = reply->readAll();
   if (incomplete(*reply, bytes)) throw NetworkError(kCutShort.toStdString());
   if (status != 200) {
-    throw TavuApiException(errorText(bodyObject(bytes)).value_or(QStringLiteral("Audio is unavailable (%1).").arg(status)),
+    throw TavuApiException(errorText(bodyObject(bytes)).value_or(tavu::uiText(QStringLiteral("Audio is unavailable (%1).")).arg(status)),
                            status);
   }
   // A WAV header alone is 44 bytes: nothing to play.
-  if (bytes.size() <= 44) throw TavuApiException(QStringLiteral("This recording is empty."));
+  if (bytes.size() <= 44) throw TavuApiException(tavu::uiText(QStringLiteral("This recording is empty.")));
 
   // Written under a temporary name and renamed when complete, so a failed write never leaves a
   // partial file that a later play would take for the whole recording; closed to other users.

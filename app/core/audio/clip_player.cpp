@@ -1,6 +1,7 @@
 #include "core/audio/clip_player.h"
 
 #include "core/api/tavu_api_exception.h"
+#include "core/l10n/ui_text.h"
 #include "platform/async/detach_task.h"
 
 #include <QCryptographicHash>
@@ -120,7 +121,7 @@ void ClipPlayer::stop() {
 
 QCoro::Task<QString> ClipPlayer::fetch(const QString &id, const QString &audioPath) {
   const std::optional<ClipSource> source = source_ ? source_() : std::nullopt;
-  if (!source) throw TavuApiException(QStringLiteral("Signed out."));
+  if (!source) throw TavuApiException(tavu::uiText(QStringLiteral("Signed out.")));
   const QString file = cacheFile(cacheFolder_, *source, id);
   if (QFileInfo::exists(file)) co_return file;
   // The download makes the cache folder, closed to other users, on the way.

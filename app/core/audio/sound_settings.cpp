@@ -1,5 +1,7 @@
 #include "core/audio/sound_settings.h"
 
+#include "core/l10n/ui_text.h"
+
 namespace tavu {
 namespace {
 
@@ -31,10 +33,10 @@ QString name(Ringtone ringtone) {
 
 QString label(Ringtone ringtone) {
   switch (ringtone) {
-    case Ringtone::tavu: return QStringLiteral("Tavu");
-    case Ringtone::soft: return QStringLiteral("Soft");
-    case Ringtone::bright: return QStringLiteral("Bright");
-    case Ringtone::phone: return QStringLiteral("Phone ringtone");
+    case Ringtone::tavu: return tavu::uiText(QStringLiteral("Tavu"));
+    case Ringtone::soft: return tavu::uiText(QStringLiteral("Soft"));
+    case Ringtone::bright: return tavu::uiText(QStringLiteral("Bright"));
+    case Ringtone::phone: return tavu::uiText(QStringLiteral("Phone ringtone"));
   }
   return {};
 }

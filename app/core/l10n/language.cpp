@@ -1,5 +1,7 @@
 #include "core/l10n/language.h"
 
+#include "core/l10n/ui_text.h"
+
 namespace tavu {
 namespace {
 
@@ -30,10 +32,10 @@ Qt::LayoutDirection textDirection(AppLanguage language) {
 
 QString label(DigitsMode mode) {
   switch (mode) {
-    case DigitsMode::all: return QStringLiteral("Persian everywhere");
-    case DigitsMode::prose: return QStringLiteral("Text and numbers");
-    case DigitsMode::dates: return QStringLiteral("Dates and times only");
-    case DigitsMode::latin: return QStringLiteral("Latin everywhere");
+    case DigitsMode::all: return tavu::uiText(QStringLiteral("Persian everywhere"));
+    case DigitsMode::prose: return tavu::uiText(QStringLiteral("Text and numbers"));
+    case DigitsMode::dates: return tavu::uiText(QStringLiteral("Dates and times only"));
+    case DigitsMode::latin: return tavu::uiText(QStringLiteral("Latin everywhere"));
   }
   return {};
 }

@@ -159,6 +159,9 @@ TavuTheme tavuTheme(Brightness brightness) {
   k.badgeText = kOnSecondary;
   k.snackBackground = p.raised;
   k.snackBorder = p.lineStrong;
+  k.inputPlaceholder = withAlpha(brightness == Brightness::dark ? QColor(Qt::white) : QColor(Qt::black), 0.35);
+  k.toastBackground = argb(0xFF22242C);
+  k.toastText = Qt::white;
   return theme;
 }
 

@@ -3,6 +3,7 @@
 // sizes of the shared controls, built from the palette, the accent and the UI language's fonts.
 
 #include "core/theme/palette.h"
+#include "core/theme/size_theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -130,6 +131,9 @@ struct ComponentTheme {
   Q_PROPERTY(int settingsValueMaxWidth MEMBER settingsValueMaxWidth)
   Q_PROPERTY(int settingsSectionGap MEMBER settingsSectionGap)
   Q_PROPERTY(int smallIconSize MEMBER smallIconSize)
+  Q_PROPERTY(QColor inputPlaceholder MEMBER inputPlaceholder)
+  Q_PROPERTY(QColor toastBackground MEMBER toastBackground)
+  Q_PROPERTY(QColor toastText MEMBER toastText)
 
  public:
   int radius = 12;
@@ -156,6 +160,8 @@ struct ComponentTheme {
       settingsValueMaxWidth = 280, settingsSectionGap = 24;
   // Arrows, check marks and other glyphs inside rows and fields.
   int smallIconSize = 18;
+  QColor inputPlaceholder;
+  QColor toastBackground, toastText;  // the same in both variants
 };
 
 enum class AccentSource { builtIn, system, organization };
@@ -168,6 +174,7 @@ struct TavuTheme {
   TextStyle bodyLarge, bodyMedium, bodySmall, labelLarge, labelMedium, labelSmall;
   TextStyle listTitle, listSubtitle, navLabel, navLabelSelected, railLabel, railLabelSelected;
   ComponentTheme components;
+  SizeTheme sizes;
 };
 
 // The complete theme for one brightness, from the palette, systemAccentColor() /

@@ -18,6 +18,7 @@ class ThemeModel : public QObject {
   Q_PROPERTY(bool dark READ dark NOTIFY changed)
   Q_PROPERTY(tavu::ColorScheme colors READ colors NOTIFY changed)
   Q_PROPERTY(tavu::ComponentTheme components READ components NOTIFY changed)
+  Q_PROPERTY(tavu::SizeTheme sizes READ sizes NOTIFY changed)
   Q_PROPERTY(QColor success READ success NOTIFY changed)
   Q_PROPERTY(QColor successSoft READ successSoft NOTIFY changed)
   Q_PROPERTY(tavu::TextStyle displaySmall READ displaySmall NOTIFY changed)
@@ -47,6 +48,7 @@ class ThemeModel : public QObject {
   bool dark() const { return theme_.brightness == Brightness::dark; }
   ColorScheme colors() const { return theme_.colors; }
   ComponentTheme components() const { return theme_.components; }
+  SizeTheme sizes() const { return theme_.sizes; }
   QColor success() const { return TavuPalette::of(theme_.brightness).success; }
   QColor successSoft() const { return TavuPalette::of(theme_.brightness).successSoft; }
   TextStyle displaySmall() const { return theme_.displaySmall; }

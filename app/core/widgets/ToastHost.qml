@@ -1,13 +1,16 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Tavu.Theme
 import Tavu.Widgets
 
 // The overlay that shows the toasts: a pill at the bottom centre that lets clicks through.
 Item {
     id: root
-    property color accent: "#4F46E5"
-    property color errorColor: "#D23B3B"
-    property color pill: "#22242C"
-    property color textColor: "#FFFFFF"
+    property color accent: Theme.colors.primary
+    property color errorColor: Theme.colors.error
+    property color pill: Theme.components.toastBackground
+    property color textColor: Theme.components.toastText
+    readonly property var sizes: Theme.sizes
 
     anchors.fill: parent
     z: 1000
@@ -23,39 +26,39 @@ Item {
             required property bool error
             required property bool leaving
 
-            readonly property real rest: root.height - height - 32
+            readonly property real rest: root.height - height - root.sizes.gapHuge
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(row.implicitWidth + 32, root.width - 48)
-            height: row.implicitHeight + 20
+            width: Math.min(row.implicitWidth + root.sizes.gapHuge, root.width - root.sizes.margin)
+            height: row.implicitHeight + 2 * root.sizes.gapRow
             radius: height / 2
             color: root.pill
             opacity: 0
-            y: rest + (UiEnvironment.reducedMotion ? 0 : 16)
+            y: rest + (UiEnvironment.reducedMotion ? 0 : root.sizes.gap)
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: message
+            Accessible.name: toast.message
 
             Row {
                 id: row
                 anchors.centerIn: parent
-                spacing: 10
+                spacing: root.sizes.gapRow
                 Rectangle {
-                    width: 16; height: 16; radius: 8
+                    width: root.sizes.iconSmall; height: width; radius: width / 2
                     anchors.verticalCenter: parent.verticalCenter
                     color: toast.error ? root.errorColor : root.accent
                     Text {
                         anchors.centerIn: parent
                         text: toast.error ? "!" : "✓"
-                        color: "#FFFFFF"
-                        font.pixelSize: 11
+                        color: root.textColor
+                        font.pixelSize: Theme.labelSmall.size
                         font.bold: true
                     }
                 }
                 Text {
-                    width: Math.min(implicitWidth, root.width - 120)
+                    width: Math.min(implicitWidth, root.width - 3 * root.sizes.gapSection)
                     text: toast.message
                     textFormat: Text.PlainText
                     color: root.textColor
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium.size
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -76,7 +79,7 @@ Item {
                     NumberAnimation { target: toast; property: "opacity"; to: 0; duration: 160; easing.type: Easing.InCubic }
                     NumberAnimation {
                         target: toast; property: "y"; duration: 160; easing.type: Easing.InCubic
-                        to: toast.rest + (UiEnvironment.reducedMotion ? 0 : 16)
+                        to: toast.rest + (UiEnvironment.reducedMotion ? 0 : root.sizes.gap)
                     }
                 }
                 ScriptAction { script: Toasts.remove(toast.toastId) }

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavu.Onboarding
+import Tavu.Theme
 import Tavu.Widgets
 import Tavu.L10n as L
 
@@ -13,8 +15,9 @@ Rectangle {
     ConnectScreenModel { id: screenModel }
     readonly property ConnectForm form: screenModel.form
     readonly property var colors: screenModel.colors
+    readonly property var sizes: Theme.sizes
     readonly property bool codeMode: form.mode === ConnectForm.Code
-    readonly property bool wide: width >= 860
+    readonly property bool wide: width >= sizes.twoPanesFrom
 
     color: colors.surface
 
@@ -26,18 +29,18 @@ Rectangle {
         property string label
         default property alias input: holder.data
         Layout.fillWidth: true
-        spacing: 6
+        spacing: screen.sizes.gapLabel
         L.Text {
             label: field.label
             color: screen.colors.onSurfaceVariant
             font.family: screenModel.textFont
-            font.pixelSize: 13
+            font.pixelSize: Theme.labelMedium.size
             font.weight: Font.Medium
         }
         Item {
             id: holder
             Layout.fillWidth: true
-            implicitHeight: 48
+            implicitHeight: screen.sizes.fieldHeight
         }
     }
 
@@ -48,16 +51,16 @@ Rectangle {
         LayoutMirroring.childrenInherit: true
         horizontalAlignment: TextInput.AlignLeft
         color: screen.colors.onSurface
-        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+        placeholderTextColor: screenModel.components.inputPlaceholder
         selectionColor: screen.colors.primary
         selectedTextColor: screen.colors.onPrimary
         font.family: screenModel.textFont
-        font.pixelSize: 15
+        font.pixelSize: screen.sizes.inputText
         enabled: !screen.form.busy
-        leftPadding: 14
-        rightPadding: 14
+        leftPadding: screen.sizes.fieldPadding
+        rightPadding: screen.sizes.fieldPadding
         background: Rectangle {
-            radius: 12
+            radius: screenModel.components.radius
             color: screen.colors.surfaceContainerHigh
             border.width: parent.activeFocus ? 2 : 1
             border.color: parent.activeFocus ? screen.colors.primary : screen.colors.outlineVariant
@@ -67,7 +70,7 @@ Rectangle {
 
     component Icon: Image {
         property string name
-        property real size: 18
+        property real size: screen.sizes.icon
         width: size
         height: size
         sourceSize: Qt.size(size * 2, size * 2)
@@ -80,39 +83,39 @@ Rectangle {
         property string iconName
         property bool current
         Layout.fillWidth: true
-        implicitHeight: 40
+        implicitHeight: screen.sizes.tabHeight
         Accessible.role: Accessible.PageTab
         Accessible.name: L.L10n.tr(tab.text, L.L10n.revision)
         contentItem: Item {
             Row {
-                spacing: 8
+                spacing: screen.sizes.gapSmall
                 anchors.centerIn: parent
-                Icon { name: tab.iconName; size: 16; anchors.verticalCenter: parent.verticalCenter; opacity: tab.current ? 1 : 0.7 }
+                Icon { name: tab.iconName; size: screen.sizes.iconSmall; anchors.verticalCenter: parent.verticalCenter; opacity: tab.current ? 1 : 0.7 }
                 L.Text {
                     anchors.verticalCenter: parent.verticalCenter
                     label: tab.text
                     color: tab.current ? screen.colors.onSurface : screen.colors.onSurfaceVariant
                     font.family: screenModel.textFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium.size
                     font.weight: tab.current ? Font.DemiBold : Font.Normal
                 }
             }
         }
         background: Rectangle {
-            radius: 10
+            radius: screen.sizes.radiusSmall
             color: tab.current ? screen.colors.surfaceContainerHighest : "transparent"
         }
     }
 
     component ModeTabs: Rectangle {
         Layout.fillWidth: true
-        implicitHeight: 48
-        radius: 14
+        implicitHeight: screen.sizes.fieldHeight
+        radius: screen.sizes.radiusLarge
         color: screen.colors.surfaceContainer
         RowLayout {
             anchors.fill: parent
-            anchors.margins: 4
-            spacing: 4
+            anchors.margins: screen.sizes.gapTiny
+            spacing: screen.sizes.gapTiny
             ModeTab {
                 text: "Connection code"
                 iconName: "qr-code"
@@ -132,8 +135,8 @@ Rectangle {
         id: box
         property string message
         Layout.fillWidth: true
-        implicitHeight: errorText.implicitHeight + 24
-        radius: 12
+        implicitHeight: errorText.implicitHeight + 2 * screen.sizes.gapMedium
+        radius: screenModel.components.radius
         color: Qt.rgba(screen.colors.error.r, screen.colors.error.g, screen.colors.error.b, 0.14)
         border.color: Qt.rgba(screen.colors.error.r, screen.colors.error.g, screen.colors.error.b, 0.4)
         // A live region: assistive technology announces a new message.
@@ -141,12 +144,12 @@ Rectangle {
         Accessible.name: errorText.shown
         L.Text {
             id: errorText
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: screen.sizes.gapMedium }
             label: box.message
             wrapMode: Text.Wrap
             color: screen.colors.error
             font.family: screenModel.textFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium.size
         }
     }
 
@@ -154,7 +157,7 @@ Rectangle {
         id: submit
         property bool busy
         Layout.fillWidth: true
-        implicitHeight: 50
+        implicitHeight: screen.sizes.submitHeight
         Accessible.name: L.L10n.tr(submit.text, L.L10n.revision)
         contentItem: L.Text {
             label: submit.text
@@ -162,11 +165,11 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             color: screen.colors.onPrimary
             font.family: screenModel.headingFont
-            font.pixelSize: 16
+            font.pixelSize: Theme.bodyLarge.size
             font.weight: Font.DemiBold
         }
         background: Rectangle {
-            radius: 14
+            radius: screen.sizes.radiusLarge
             color: screen.colors.primary
             // Dimmed while a sign-in runs; the button keeps its enabled look otherwise.
             opacity: submit.busy ? 0.55 : (submit.down ? 0.85 : 1)
@@ -178,25 +181,25 @@ Rectangle {
         property string iconName
         property bool outlined: false
         Layout.fillWidth: true
-        implicitHeight: 46
+        implicitHeight: screen.sizes.secondaryButtonHeight
         Accessible.name: L.L10n.tr(secondary.text, L.L10n.revision)
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: screen.sizes.gapSmall
                 Icon { name: secondary.iconName; anchors.verticalCenter: parent.verticalCenter }
                 L.Text {
                     anchors.verticalCenter: parent.verticalCenter
                     label: secondary.text
                     color: screen.colors.onSurface
                     font.family: screenModel.textFont
-                    font.pixelSize: 15
+                    font.pixelSize: screen.sizes.inputText
                     font.weight: Font.Medium
                 }
             }
         }
         background: Rectangle {
-            radius: 14
+            radius: screen.sizes.radiusLarge
             color: secondary.hovered ? screen.colors.surfaceContainerHigh : "transparent"
             border.width: secondary.outlined ? 1 : 0
             border.color: screen.colors.outlineVariant
@@ -206,33 +209,36 @@ Rectangle {
 
     // One pill per UI language, each in its own font and direction.
     component LanguageToggle: Row {
-        spacing: 4
+        spacing: screen.sizes.gapTiny
         Repeater {
             model: screenModel.languages
             delegate: AbstractButton {
                 id: pill
-                required property var modelData
-                readonly property bool current: screenModel.language === modelData.code
-                implicitWidth: pillText.implicitWidth + 24
-                implicitHeight: 32
+                required property string code
+                required property string label
+                required property string fontFamily
+                required property bool rightToLeft
+                readonly property bool current: screenModel.language === code
+                implicitWidth: pillText.implicitWidth + screen.sizes.gapLarge
+                implicitHeight: screen.sizes.pillHeight
                 // A new language builds the screen anew: not while a sign-in runs.
                 enabled: !screen.form.busy
                 opacity: enabled || current ? 1 : 0.5
-                Accessible.name: modelData.label
-                onClicked: screenModel.chooseLanguage(modelData.code)
+                Accessible.name: label
+                onClicked: screenModel.chooseLanguage(code)
                 contentItem: Text {
                     id: pillText
-                    text: pill.modelData.label
+                    text: pill.label
                     textFormat: Text.PlainText
-                    LayoutMirroring.enabled: pill.modelData.code === "fa"
+                    LayoutMirroring.enabled: pill.rightToLeft
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     color: pill.current ? screen.colors.onPrimary : screen.colors.onSurfaceVariant
-                    font.family: pill.modelData.font
-                    font.pixelSize: 13
+                    font.family: pill.fontFamily
+                    font.pixelSize: Theme.labelMedium.size
                 }
                 background: Rectangle {
-                    radius: 16
+                    radius: height / 2
                     color: pill.current ? screen.colors.primary : screen.colors.surfaceContainerHigh
                 }
             }
@@ -262,15 +268,15 @@ Rectangle {
         }
 
         ColumnLayout {
-            anchors { fill: parent; margins: 32; topMargin: 48 }
-            spacing: 16
+            anchors { fill: parent; margins: screen.sizes.gapHuge; topMargin: screen.sizes.margin }
+            spacing: screen.sizes.gap
             RowLayout {
                 Layout.fillWidth: true
                 Image {
                     source: UiEnvironment.assetUrl(screenModel.logo)
-                    sourceSize.height: 64
-                    Layout.preferredHeight: 32
-                    Layout.preferredWidth: 32 * (implicitWidth > 0 ? implicitWidth / implicitHeight : 3)
+                    sourceSize.height: 2 * screen.sizes.pillHeight
+                    Layout.preferredHeight: screen.sizes.pillHeight
+                    Layout.preferredWidth: screen.sizes.pillHeight * (implicitWidth > 0 ? implicitWidth / implicitHeight : 3)
                     fillMode: Image.PreserveAspectFit
                     Accessible.role: Accessible.Graphic
                     Accessible.name: "Tavu"
@@ -285,7 +291,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 color: screen.colors.onSurface
                 font.family: screenModel.headingFont
-                font.pixelSize: panel.band ? 28 : 40
+                font.pixelSize: panel.band ? screen.sizes.headingText : screen.sizes.displayText
                 font.weight: Font.Bold
             }
             L.Text {
@@ -294,14 +300,14 @@ Rectangle {
                 wrapMode: Text.Wrap
                 color: screen.colors.onSurfaceVariant
                 font.family: screenModel.textFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.bodyLarge.size
             }
-            Item { Layout.preferredHeight: panel.band ? 8 : 40 }
+            Item { Layout.preferredHeight: panel.band ? screen.sizes.gapSmall : screen.sizes.gapSection }
         }
     }
 
     component Form: ColumnLayout {
-        spacing: 16
+        spacing: screen.sizes.gap
 
         L.Text {
             Layout.fillWidth: true
@@ -309,7 +315,7 @@ Rectangle {
             wrapMode: Text.Wrap
             color: screen.colors.onSurface
             font.family: screenModel.headingFont
-            font.pixelSize: 28
+            font.pixelSize: screen.sizes.headingText
             font.weight: Font.Bold
         }
         L.Text {
@@ -318,7 +324,7 @@ Rectangle {
             wrapMode: Text.Wrap
             color: screen.colors.onSurfaceVariant
             font.family: screenModel.textFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium.size
         }
 
         ModeTabs {}
@@ -367,16 +373,16 @@ Rectangle {
                 echoMode: screen.form.passwordShown ? TextInput.Normal : TextInput.Password
                 passwordCharacter: "•"
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
-                rightPadding: 48
+                rightPadding: screen.sizes.margin
                 text: screen.form.password
                 onTextEdited: screen.form.password = text
                 onAccepted: screen.form.submit()
 
                 AbstractButton {
                     id: eye
-                    anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 8 }
-                    width: 36
-                    height: 36
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: screen.sizes.gapSmall }
+                    width: screen.sizes.iconButtonSize
+                    height: screen.sizes.iconButtonSize
                     enabled: !screen.form.busy
                     focusPolicy: Qt.NoFocus
                     readonly property string tip: screen.form.passwordShown ? "Hide password" : "Show password"
@@ -426,9 +432,10 @@ Rectangle {
     Component {
         id: wideLayout
         Item {
+            anchors.fill: parent
             Row {
                 id: pair
-                width: Math.min(parent.width, 1360)
+                width: Math.min(parent.width, screen.sizes.contentMaxWidth)
                 height: parent.height
                 anchors.horizontalCenter: parent.horizontalCenter
                 BrandPanel {
@@ -439,14 +446,14 @@ Rectangle {
                     id: formScroll
                     width: pair.width * 9 / 20
                     height: pair.height
-                    contentHeight: Math.max(height, wideForm.implicitHeight + 112)
+                    contentHeight: Math.max(height, wideForm.implicitHeight + 2 * screen.sizes.mark)
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
                     Form {
                         id: wideForm
-                        width: Math.min(380, formScroll.width - 48)
+                        width: Math.min(screen.sizes.formWidth, formScroll.width - screen.sizes.margin)
                         anchors.horizontalCenter: parent.horizontalCenter
-                        y: Math.max(56, (formScroll.contentHeight - implicitHeight) / 2)
+                        y: Math.max(screen.sizes.mark, (formScroll.contentHeight - implicitHeight) / 2)
                     }
                 }
             }
@@ -458,34 +465,35 @@ Rectangle {
         id: narrowLayout
         Flickable {
             id: column
-            contentHeight: band.height + narrowForm.implicitHeight + 64
+            anchors.fill: parent
+            contentHeight: band.height + narrowForm.implicitHeight + 2 * screen.sizes.gapHuge
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             BrandPanel {
                 id: band
                 band: true
                 width: column.width
-                height: 260
+                height: screen.sizes.bandHeight
             }
             Form {
                 id: narrowForm
-                y: band.height + 32
-                width: Math.min(380, column.width - 48)
+                y: band.height + screen.sizes.gapHuge
+                width: Math.min(screen.sizes.formWidth, column.width - screen.sizes.margin)
                 anchors.horizontalCenter: parent.horizontalCenter
             }
         }
     }
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.wide ? wideLayout : narrowLayout
+    // The layout of the width class; a change of it builds the other one anew.
+    Repeater {
+        model: 1
+        delegate: screen.wide ? wideLayout : narrowLayout
     }
 
     // The window can be moved and closed from this screen.
     TitleBarSpacer {
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 40
+        height: screen.sizes.titleBarHeight
         buttons: true
         dark: true
     }

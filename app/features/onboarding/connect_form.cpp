@@ -1,6 +1,7 @@
 #include "core/api/provisioning_link.h"
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
+#include "core/l10n/ui_text.h"
 #include "features/onboarding/connect_form.h"
 #include "features/onboarding/invisible_characters.h"
 #include "platform/async/detach_task.h"
@@ -77,7 +78,7 @@ QCoro::Task<void> ConnectForm::pasteLinkAndWait() {
   const QString text = actions_.clipboardText ? actions_.clipboardText() : QString();
   const auto link = ProvisioningLink::tryParse(withoutInvisibleCharacters(text));
   if (!link) {
-    setError(QStringLiteral("The clipboard has no Tavu connection link."));
+    setError(tavu::uiText(QStringLiteral("The clipboard has no Tavu connection link.")));
     co_return;
   }
   setServer(link->server);
@@ -91,7 +92,7 @@ QCoro::Task<void> ConnectForm::submitAndWait() {
   if (busy_) co_return;
   const QString server = server_.trimmed();
   if (server.isEmpty()) {
-    setError(QStringLiteral("Enter your Tavu server address."));
+    setError(tavu::uiText(QStringLiteral("Enter your Tavu server address.")));
     co_return;
   }
   setBusy(true);
@@ -116,7 +117,7 @@ QCoro::Task<void> ConnectForm::submitAndWait() {
     if (self) self->setError(e.error());
   } catch (const ServerAddressError &) {
     qCInfo(lcConnect) << "sign-in failed: the server address is not valid";
-    if (self) self->setError(QStringLiteral("That server address is not valid."));
+    if (self) self->setError(tavu::uiText(QStringLiteral("That server address is not valid.")));
   } catch (...) {
     unexpected = std::current_exception();
   }

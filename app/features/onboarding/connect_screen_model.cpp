@@ -1,13 +1,13 @@
 #include "features/onboarding/connect_screen_model.h"
 
 #include "core/l10n/display_preferences.h"
+#include "core/l10n/ui_text.h"
 #include "core/session/session_providers.h"
 #include "core/widgets/window_chrome.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QVariantMap>
 
 #include <stdexcept>
 
@@ -16,15 +16,14 @@ namespace tavu {
 ConnectTexts connectTexts(ConnectForm::Mode mode, bool busy, bool desktop) {
   ConnectTexts texts;
   if (mode == ConnectForm::Mode::Password) {
-    texts.subtitle = QStringLiteral("Sign in with your Tavu account.");
-    texts.submit = busy ? QStringLiteral("Signing in…") : QStringLiteral("Sign in");
+    texts.subtitle = tavu::uiText(QStringLiteral("Sign in with your Tavu account."));
+    texts.submit = busy ? tavu::uiText(QStringLiteral("Signing in…")) : tavu::uiText(QStringLiteral("Sign in"));
     return texts;
   }
-  texts.subtitle = desktop ? QStringLiteral("In Tavu Console, open your profile and choose Connect Tavu Phone. "
-                                            "Paste the link or type the code.")
-                           : QStringLiteral("In Tavu Console, open your profile and choose Connect Tavu Phone. "
-                                            "Scan the QR code, paste the link, or type the code.");
-  texts.submit = busy ? QStringLiteral("Connecting…") : QStringLiteral("Connect");
+  texts.subtitle =
+      desktop ? tavu::uiText(QStringLiteral("In Tavu Console, open your profile and choose Connect Tavu Phone. Paste the link or type the code."))
+              : tavu::uiText(QStringLiteral("In Tavu Console, open your profile and choose Connect Tavu Phone. Scan the QR code, paste the link, or type the code."));
+  texts.submit = busy ? tavu::uiText(QStringLiteral("Connecting…")) : tavu::uiText(QStringLiteral("Connect"));
   texts.scanButton = !desktop;
   texts.pasteButton = true;
   return texts;
@@ -60,7 +59,19 @@ ConnectActions connectActions(std::function<state::Container *()> run) {
 }
 
 ConnectScreenModel::ConnectScreenModel(QObject *parent)
-    : state::ViewModel(parent), colors_(tavuTheme(Brightness::dark).colors) {
+    : state::ViewModel(parent),
+      theme_(tavuTheme(Brightness::dark)),
+      languages_({{"code", [](const LanguagePill &pill) { return QVariant(pill.code); }},
+                  {"label", [](const LanguagePill &pill) { return QVariant(pill.label); }},
+                  {"fontFamily", [](const LanguagePill &pill) { return QVariant(pill.fontFamily); }},
+                  {"rightToLeft", [](const LanguagePill &pill) { return QVariant(pill.rightToLeft); }}},
+                 this) {
+  QList<LanguagePill> pills;
+  for (const AppLanguage language : {AppLanguage::en, AppLanguage::fa}) {
+    pills.append({code(language), label(language), connectLook(language).textFont,
+                  textDirection(language) == Qt::RightToLeft});
+  }
+  languages_.setRows(std::move(pills));
   QPointer<ConnectScreenModel> self(this);
   form_ = std::make_unique<ConnectForm>(connectActions([self] { return self ? self->container() : nullptr; }));
   QObject::connect(form_.get(), &ConnectForm::modeChanged, this, &ConnectScreenModel::textsChanged);
@@ -78,16 +89,6 @@ void ConnectScreenModel::attached(state::Container &container) {
 
 ConnectTexts ConnectScreenModel::texts() const {
   return connectTexts(form_->mode(), form_->busy(), isDesktop());
-}
-
-QVariantList ConnectScreenModel::languages() const {
-  QVariantList pills;
-  for (const AppLanguage language : {AppLanguage::en, AppLanguage::fa}) {
-    pills.append(QVariantMap{{QStringLiteral("code"), code(language)},
-                             {QStringLiteral("label"), label(language)},
-                             {QStringLiteral("font"), connectLook(language).textFont}});
-  }
-  return pills;
 }
 
 void ConnectScreenModel::chooseLanguage(const QString &languageCode) {

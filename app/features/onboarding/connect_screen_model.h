@@ -6,11 +6,11 @@
 
 #include "core/l10n/language.h"
 #include "core/theme/theme.h"
+#include "core/widgets/row_list.h"
 #include "features/onboarding/connect_form.h"
 #include "platform/state/state.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -37,6 +37,16 @@ struct ConnectLook {
 };
 ConnectLook connectLook(AppLanguage language);
 
+// One pill of the language toggle: the language's code, its name in its own language, the font it
+// is written in and its direction.
+struct LanguagePill {
+  QString code;
+  QString label;
+  QString fontFamily;
+  bool rightToLeft = false;
+  friend bool operator==(const LanguagePill &, const LanguagePill &) = default;
+};
+
 class ConnectScreenModel : public state::ViewModel {
   Q_OBJECT
   QML_ELEMENT
@@ -51,8 +61,9 @@ class ConnectScreenModel : public state::ViewModel {
   Q_PROPERTY(QString textFont READ textFont NOTIFY languageChanged)
   Q_PROPERTY(QString logo READ logo NOTIFY languageChanged)
   Q_PROPERTY(tavu::ColorScheme colors READ colors CONSTANT)
-  // The pills of the language toggle, English first: code, label (in its own language), font.
-  Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+  Q_PROPERTY(tavu::ComponentTheme components READ components CONSTANT)
+  // The pills of the language toggle, English first; roles: code, label, fontFamily, rightToLeft.
+  Q_PROPERTY(QAbstractItemModel *languages READ languages CONSTANT)
 
  public:
   explicit ConnectScreenModel(QObject *parent = nullptr);
@@ -67,8 +78,9 @@ class ConnectScreenModel : public state::ViewModel {
   QString headingFont() const { return connectLook(language_).headingFont; }
   QString textFont() const { return connectLook(language_).textFont; }
   QString logo() const { return connectLook(language_).logo; }
-  ColorScheme colors() const { return colors_; }
-  QVariantList languages() const;
+  ColorScheme colors() const { return theme_.colors; }
+  ComponentTheme components() const { return theme_.components; }
+  RowList<LanguagePill> *languages() { return &languages_; }
 
   // A pill of the language toggle ("en" or "fa"): the current language does nothing, and no
   // pill does while a sign-in runs.
@@ -86,7 +98,8 @@ class ConnectScreenModel : public state::ViewModel {
 
   std::unique_ptr<ConnectForm> form_;
   AppLanguage language_ = AppLanguage::en;
-  ColorScheme colors_;
+  TavuTheme theme_;
+  RowList<LanguagePill> languages_;
 };
 
 // The form's actions: the sign-ins of the session controller in the container that `run` gives

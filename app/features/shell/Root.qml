@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavu.Shell
@@ -26,7 +27,7 @@ Item {
             color: Theme.colors.surface
             AnimatedTavuMark {
                 anchors.centerIn: parent
-                size: 56
+                size: Theme.sizes.mark
                 dark: Theme.dark
             }
         }

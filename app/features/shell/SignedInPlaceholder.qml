@@ -18,19 +18,19 @@ Rectangle {
     TitleBarSpacer {
         id: titleBar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 40
+        height: Theme.sizes.titleBarHeight
         buttons: true
         dark: Theme.dark
     }
 
     ColumnLayout {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        spacing: 16
+        width: Math.min(parent.width - Theme.sizes.margin, Theme.sizes.cardMaxWidth)
+        spacing: Theme.sizes.gap
 
         TavuMark {
             Layout.alignment: Qt.AlignHCenter
-            size: 56
+            size: Theme.sizes.mark
             dark: Theme.dark
         }
         L.Text {
@@ -51,37 +51,39 @@ Rectangle {
 
         Rectangle {
             Layout.fillWidth: true
-            Layout.preferredHeight: lines.implicitHeight + 16
+            Layout.preferredHeight: lines.implicitHeight + 2 * Theme.sizes.gapSmall
             radius: Theme.components.radius
             color: Theme.components.card
             border.color: Theme.components.cardBorder
 
             Column {
                 id: lines
-                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.sizes.gapSmall }
                 Repeater {
                     model: signedIn.lines
                     delegate: RowLayout {
                         id: line
-                        required property var modelData
+                        required property string label
+                        required property string registration
+                        required property bool registered
                         width: lines.width
-                        height: 44
-                        spacing: 12
+                        height: Theme.sizes.rowHeight
+                        spacing: Theme.sizes.gapMedium
                         Rectangle {
-                            Layout.leftMargin: 8
-                            width: 10; height: 10; radius: 5
-                            color: line.modelData.state === "Registered" ? Theme.success : Theme.colors.outline
+                            Layout.leftMargin: Theme.sizes.gapSmall
+                            width: Theme.sizes.statusDot; height: width; radius: width / 2
+                            color: line.registered ? Theme.success : Theme.colors.outline
                         }
                         L.Text {
                             Layout.fillWidth: true
-                            label: line.modelData.label
+                            label: line.label
                             font: Theme.bodyLarge.font
                             color: Theme.colors.onSurface
                             elide: Text.ElideRight
                         }
                         L.Text {
-                            Layout.rightMargin: 8
-                            label: line.modelData.state
+                            Layout.rightMargin: Theme.sizes.gapSmall
+                            label: line.registration
                             font: Theme.bodyMedium.font
                             color: Theme.colors.onSurfaceVariant
                         }
@@ -103,9 +105,9 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
             }
             background: Rectangle {
-                implicitWidth: 160
-                implicitHeight: 44
-                radius: 22
+                implicitWidth: Theme.sizes.buttonWidth
+                implicitHeight: Theme.sizes.rowHeight
+                radius: height / 2
                 color: signOut.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
                 border.color: Theme.colors.outlineVariant
             }

@@ -1,13 +1,13 @@
 #pragma once
 // The view-model of the signed-in screen that stands in for the home shell until it is built:
-// who is signed in, each line with its registration state, and signing out.
+// who is signed in, each line with its registration state (a list model), and signing out.
 
 #include "core/session/phone_session.h"
 #include "core/sip/sip_status.h"
+#include "core/widgets/row_list.h"
 #include "platform/state/state.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -15,11 +15,12 @@
 namespace tavu {
 
 // One row of the lines list: the line's label (else its number, else its user name), its SIP
-// user and the English text of its registration state.
+// user, the English text of its registration state and whether it is registered.
 struct SignedInLine {
   QString label;
   QString extension;
   QString state;
+  bool registered = false;
   friend bool operator==(const SignedInLine &, const SignedInLine &) = default;
 };
 QList<SignedInLine> signedInLines(const PhoneSession &session, const SipStatus &status);
@@ -30,16 +31,16 @@ class SignedInModel : public state::ViewModel {
   QML_ELEMENT
   Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
   Q_PROPERTY(QString extension READ extension NOTIFY changed)
-  // Each entry: label, extension, state.
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+  // Roles: label, extension, registration (the state's text), registered.
+  Q_PROPERTY(QAbstractItemModel *lines READ lines CONSTANT)
   Q_PROPERTY(bool signingOut READ signingOut NOTIFY signingOutChanged)
 
  public:
-  using state::ViewModel::ViewModel;
+  explicit SignedInModel(QObject *parent = nullptr);
 
   QString displayName() const { return session_ ? session_->displayName() : QString(); }
   QString extension() const { return session_ ? session_->extension() : QString(); }
-  QVariantList lines() const;
+  RowList<SignedInLine> *lines() { return &lines_; }
   bool signingOut() const { return signingOut_; }
 
   // Signs out once; presses while a sign-out runs do nothing.
@@ -53,8 +54,11 @@ class SignedInModel : public state::ViewModel {
   void attached(state::Container &container) override;
 
  private:
+  void showLines();
+
   std::optional<PhoneSession> session_;
   SipStatus status_;
+  RowList<SignedInLine> lines_;
   bool signingOut_ = false;
 };
 

@@ -1,5 +1,7 @@
 // Every English text the app's sources hand to the translation is one the Persian UI can show:
 // a dictionary key, a text the patterns translate, or one of the few allowed to stay as they are.
+// The texts are those given to tavu::tr and those marked with tavu::uiText (handed on as they are
+// and translated where they show: view-models' texts, form errors, failures' messages).
 // Also: no bare `tr(` call in C++ (that is Qt's QObject::tr; declarations of ours are fine) and no
 // qsTr in QML.
 #include "core/l10n/translation.h"
@@ -45,7 +47,7 @@ QString unescape(const QString &text) {
 
 QList<Literal> scan(const QString &root, QStringList *bareTr) {
   static const QRegularExpression cppCall(
-      QString::fromUtf8(R"re(tavu::tr\(\s*(?:QStringLiteral\(\s*|QString::fromUtf8\(\s*)?u?"((?:[^"\\]|\\.)*)")re"));
+      QString::fromUtf8(R"re(tavu::(?:tr|uiText)\(\s*(?:QStringLiteral\(\s*|QString::fromUtf8\(\s*)?u?"((?:[^"\\]|\\.)*)")re"));
   static const QRegularExpression qmlCall(QString::fromUtf8(R"re(L10n\.tr\(\s*"((?:[^"\\]|\\.)*)")re"));
   static const QRegularExpression qmlLabel(QString::fromUtf8(R"re(\blabel:\s*"((?:[^"\\]|\\.)*)")re"));
   static const QRegularExpression bareCpp(QString::fromUtf8(R"re((?<![\w:.>])(?<!QString )tr\()re"));
@@ -75,6 +77,15 @@ QList<Literal> scan(const QString &root, QStringList *bareTr) {
   return found;
 }
 
+// Translated, or (a text with %1 ... filled in later) translated once its places hold a number.
+bool hasPersianForm(const QString &text) {
+  if (tavu::translate(text, tavu::AppLanguage::fa) != text) return true;
+  static const QRegularExpression place(QStringLiteral("%\\d"));
+  if (!text.contains(place)) return false;
+  const QString filled = QString(text).replace(place, QStringLiteral("7"));
+  return tavu::translate(filled, tavu::AppLanguage::fa) != filled;
+}
+
 }  // namespace
 
 class TrCoverageTest : public QObject {
@@ -89,7 +100,7 @@ class TrCoverageTest : public QObject {
     QStringList missing;
     for (const Literal &literal : literals) {
       if (literal.text.isEmpty() || kAllowed.contains(literal.text)) continue;
-      if (tavu::translate(literal.text, tavu::AppLanguage::fa) == literal.text) {
+      if (!hasPersianForm(literal.text)) {
         missing.append(literal.file + QStringLiteral(": \"") + literal.text + u'"');
       }
     }
@@ -117,6 +128,23 @@ class TrCoverageTest : public QObject {
     texts.sort();
     QCOMPARE(texts, (QStringList{u"Call back"_qs, u"Nope \"x\""_qs, u"Voicemail"_qs, u"Zzz"_qs}));
     QCOMPARE(bare.size(), 2);
+  }
+
+  void theScannerFindsMarkedTexts() {
+    QTemporaryDir dir;
+    QFile cpp(dir.filePath(QStringLiteral("b.cpp")));
+    QVERIFY(cpp.open(QIODevice::WriteOnly));
+    cpp.write("const QString kA = tavu::uiText(QStringLiteral(\"Registered\"));\n"
+              "  return tavu::uiText(QStringLiteral(\"Tavu returned %1.\")).arg(status);\n"
+              "// tavu::uiText(QStringLiteral(\"In a comment\"))\n");
+    cpp.close();
+    QStringList bare;
+    QStringList texts;
+    for (const Literal &l : scan(dir.path(), &bare)) texts.append(l.text);
+    QCOMPARE(texts, (QStringList{u"Registered"_qs, u"Tavu returned %1."_qs}));
+    QVERIFY(hasPersianForm(texts.at(1)));
+    QVERIFY(!hasPersianForm(u"Tavu returned"_qs));
+    QVERIFY(bare.isEmpty());
   }
 };
 

@@ -1,6 +1,8 @@
-// What the connect screen shows around its form: the texts of each mode, busy state and flavour.
+// What the connect screen shows around its form: the texts of each mode, busy state and flavour,
+// and the pills of the language toggle.
 #include "features/onboarding/connect_screen_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace tavu {
@@ -39,6 +41,17 @@ class ConnectScreenModelTest : public QObject {
     QCOMPARE(texts.pasteButton, paste);
     QCOMPARE(texts.subtitle.contains(QStringLiteral("Scan")), mentionsScanning);
     if (mode == ConnectForm::Mode::Password) QCOMPARE(texts.subtitle, QStringLiteral("Sign in with your Tavu account."));
+  }
+
+  // English first; each language named in its own language and font, Persian right to left.
+  void languagePillsNameEachLanguageInItsOwnWay() {
+    ConnectScreenModel model;
+    RowList<LanguagePill> &pills = *model.languages();
+    QAbstractItemModelTester tester(&pills, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(pills.rows(), (QList<LanguagePill>{{u"en"_qs, u"English"_qs, u"Inter"_qs, false},
+                                                {u"fa"_qs, u"فارسی"_qs, u"YekanBakh"_qs, true}}));
+    QCOMPARE(pills.index(1).data(pills.role("rightToLeft")).toBool(), true);
+    QCOMPARE(pills.index(1).data(pills.role("fontFamily")).toString(), u"YekanBakh"_qs);
   }
 };
 

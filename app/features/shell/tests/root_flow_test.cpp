@@ -6,12 +6,13 @@
 #include "core/audio/call_sound_providers.h"
 #include "core/events/event_providers.h"
 #include "core/events/profile_sync.h"
+#include "features/onboarding/connect_screen_model.h"
 #include "features/shell/root_view_model.h"
 #include "features/shell/signed_in_model.h"
-#include "features/onboarding/connect_screen_model.h"
 #include "platform/assets/asset_paths.h"
 #include "run_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -84,11 +85,16 @@ class RootFlowTest : public QObject {
 
     SignedInModel signedIn;
     signedIn.attach(*c);
+    QAbstractItemModelTester tester(signedIn.lines(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(signedIn.displayName(), QStringLiteral("Sara Ahmadi"));
     const auto states = [&signedIn] {
       QStringList list;
-      for (const auto &line : signedIn.lines()) list.append(line.toMap().value(QStringLiteral("label")).toString() +
-                                                            QLatin1Char('=') + line.toMap().value(QStringLiteral("state")).toString());
+      const RowList<SignedInLine> &lines = *signedIn.lines();
+      for (int row = 0; row < lines.rowCount(); ++row) {
+        const QModelIndex line = lines.index(row);
+        list.append(line.data(lines.role("label")).toString() + QLatin1Char('=') +
+                    line.data(lines.role("registration")).toString());
+      }
       return list;
     };
     QCOMPARE(states(), (QStringList{QStringLiteral("Office=Registering…"), QStringLiteral("Reception=Registering…")}));

@@ -3,10 +3,10 @@
 // Persian fonts; a screenshot is kept as test-artifacts/root_connect_persian.png); a sign-in
 // replaces the connect screen by the signed-in screen; a narrow window keeps the typed form
 // (test-artifacts/root_connect_narrow.png).
-#include "features/shell/root_view_model.h"
-#include "features/shell/signed_in_model.h"
 #include "core/theme/app_fonts.h"
 #include "features/onboarding/connect_screen_model.h"
+#include "features/shell/root_view_model.h"
+#include "features/shell/signed_in_model.h"
 #include "platform/assets/asset_paths.h"
 #include "run_fixture.h"
 

@@ -1,0 +1,69 @@
+#pragma once
+// The measures the screens share, in logical pixels: the spacing scale, the radii, the heights of
+// controls and rows, icon and mark sizes, and the text sizes the type scale has no role for. The
+// same in both variants and both languages.
+
+#include <QMetaType>
+
+namespace tavu {
+
+struct SizeTheme {
+  Q_GADGET
+  Q_PROPERTY(int gapTiny MEMBER gapTiny)
+  Q_PROPERTY(int gapLabel MEMBER gapLabel)
+  Q_PROPERTY(int gapSmall MEMBER gapSmall)
+  Q_PROPERTY(int gapRow MEMBER gapRow)
+  Q_PROPERTY(int gapMedium MEMBER gapMedium)
+  Q_PROPERTY(int gap MEMBER gap)
+  Q_PROPERTY(int gapLarge MEMBER gapLarge)
+  Q_PROPERTY(int gapHuge MEMBER gapHuge)
+  Q_PROPERTY(int gapSection MEMBER gapSection)
+  Q_PROPERTY(int margin MEMBER margin)
+  Q_PROPERTY(int fieldPadding MEMBER fieldPadding)
+  Q_PROPERTY(int radiusSmall MEMBER radiusSmall)
+  Q_PROPERTY(int radiusLarge MEMBER radiusLarge)
+  Q_PROPERTY(int titleBarHeight MEMBER titleBarHeight)
+  Q_PROPERTY(int pillHeight MEMBER pillHeight)
+  Q_PROPERTY(int tabHeight MEMBER tabHeight)
+  Q_PROPERTY(int iconButtonSize MEMBER iconButtonSize)
+  Q_PROPERTY(int rowHeight MEMBER rowHeight)
+  Q_PROPERTY(int secondaryButtonHeight MEMBER secondaryButtonHeight)
+  Q_PROPERTY(int fieldHeight MEMBER fieldHeight)
+  Q_PROPERTY(int submitHeight MEMBER submitHeight)
+  Q_PROPERTY(int buttonWidth MEMBER buttonWidth)
+  Q_PROPERTY(int statusDot MEMBER statusDot)
+  Q_PROPERTY(int iconSmall MEMBER iconSmall)
+  Q_PROPERTY(int icon MEMBER icon)
+  Q_PROPERTY(int mark MEMBER mark)
+  Q_PROPERTY(int inputText MEMBER inputText)
+  Q_PROPERTY(int headingText MEMBER headingText)
+  Q_PROPERTY(int displayText MEMBER displayText)
+  Q_PROPERTY(int formWidth MEMBER formWidth)
+  Q_PROPERTY(int bandHeight MEMBER bandHeight)
+  Q_PROPERTY(int twoPanesFrom MEMBER twoPanesFrom)
+  Q_PROPERTY(int contentMaxWidth MEMBER contentMaxWidth)
+  Q_PROPERTY(int cardMaxWidth MEMBER cardMaxWidth)
+
+ public:
+  // Spacing, smallest first.
+  int gapTiny = 4, gapLabel = 6, gapSmall = 8, gapRow = 10, gapMedium = 12, gap = 16, gapLarge = 24,
+      gapHuge = 32, gapSection = 40, margin = 48;
+  int fieldPadding = 14;  // between a field's edge and its text
+  // Radii besides the controls' 12.
+  int radiusSmall = 10, radiusLarge = 14;
+  // Heights of controls and rows.
+  int titleBarHeight = 40, pillHeight = 32, tabHeight = 40, iconButtonSize = 36, rowHeight = 44,
+      secondaryButtonHeight = 46, fieldHeight = 48, submitHeight = 50;
+  int buttonWidth = 160;  // a lone button's width
+  // Marks and icons.
+  int statusDot = 10, iconSmall = 16, icon = 18, mark = 56;
+  // Text sizes outside the type scale.
+  int inputText = 15, headingText = 28, displayText = 40;
+  // Page layout: a form's column, a card's column, a brand band across the top of a narrow page,
+  // the window width from which a page shows two panes side by side, and the widest content.
+  int formWidth = 380, cardMaxWidth = 420, bandHeight = 260, twoPanesFrom = 860, contentMaxWidth = 1360;
+};
+
+}  // namespace tavu
+
+Q_DECLARE_METATYPE(tavu::SizeTheme)
