@@ -18,8 +18,6 @@ Column {
     property DialController controller: null
     property var history: []
 
-    readonly property DialPadModel model: pad
-
     spacing: 16
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true

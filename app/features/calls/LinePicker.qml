@@ -11,8 +11,6 @@ import Tavu.Widgets
 Item {
     id: root
 
-    readonly property LinePickerModel model: picker
-
     implicitWidth: tile.implicitWidth
     implicitHeight: picker.shown ? tile.implicitHeight : 0
     visible: picker.shown

@@ -23,14 +23,12 @@ QVariant LineChoicesModel::data(const QModelIndex &index, int role) const {
                           : labelled(QStringLiteral("Ext. "), choice.line.extension);
     case ActiveRole: return _isActive(sender_, choice);
     case RegisteredRole: return choice.registered;
-    case AliasRole: return choice.alias;
     default: return {};
   }
 }
 
 QHash<int, QByteArray> LineChoicesModel::roleNames() const {
-  return {{TitleRole, "title"},       {SubtitleRole, "subtitle"}, {ActiveRole, "active"},
-          {RegisteredRole, "registered"}, {AliasRole, "alias"}};
+  return {{TitleRole, "title"}, {SubtitleRole, "subtitle"}, {ActiveRole, "active"}, {RegisteredRole, "registered"}};
 }
 
 void LineChoicesModel::update(const QList<LineChoice> &choices, const std::optional<Sender> &sender) {

@@ -23,7 +23,7 @@ class LineChoicesModel : public QAbstractListModel {
   QML_UNCREATABLE("Given by LinePickerModel")
 
  public:
-  enum Role { TitleRole = Qt::UserRole + 1, SubtitleRole, ActiveRole, RegisteredRole, AliasRole };
+  enum Role { TitleRole = Qt::UserRole + 1, SubtitleRole, ActiveRole, RegisteredRole };
 
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,5 +1,8 @@
 // The line picker's choices (lines first, then aliases taken once) and which one is active.
 #include "features/calls/line_choices.h"
+#include "features/calls/line_picker_model.h"
+
+#include "core/l10n/language.h"
 
 #include <QTest>
 
@@ -97,6 +100,26 @@ class LineChoicesTest : public QObject {
                       senderNumber.isEmpty() ? std::nullopt : std::optional(CallerId{senderNumber, {}})};
     }
     QCOMPARE(_isActive(sender, choices.at(choice)), active);
+  }
+
+  // The translation drops a label's trailing blank; the subtitle keeps one before the value.
+  void labelsKeepTheirBlank_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("en") << AppLanguage::en << "Ext. 101" << "Alias of 0211";
+    QTest::newRow("fa") << AppLanguage::fa << QString::fromUtf16(u"داخلی 101") << QString::fromUtf16(u"شمارهٔ دیگرِ 0211");
+  }
+  void labelsKeepTheirBlank() {
+    QFETCH(AppLanguage, language);
+    QFETCH(QString, ext);
+    QFETCH(QString, alias);
+    setCurrentLanguage(language);
+    setCurrentDigits(DigitsMode::latin);
+    QCOMPARE(labelled(QStringLiteral("Ext. "), QStringLiteral("101")), ext);
+    QCOMPARE(labelled(QStringLiteral("Alias of "), QStringLiteral("0211")), alias);
+    setCurrentLanguage(AppLanguage::en);
+    setCurrentDigits(DigitsMode::all);
   }
 };
 
