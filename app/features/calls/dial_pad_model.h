@@ -5,6 +5,7 @@
 // DialController: the one given (it outlives the pad) or one of the pad's own.
 
 #include "core/call_ui/dial_controller.h"
+#include "core/l10n/ui_text.h"
 #include "platform/state/state.h"
 
 #include <QPointer>
@@ -41,7 +42,7 @@ class DialPadModel : public state::ViewModel {
   void setHistory(const QStringList &history);
 
   bool callEnabled() const { return canCall_ && (!empty() || !history_.isEmpty()); }
-  QString callTooltip() const { return canCall_ ? QStringLiteral("Call") : statusText_; }
+  QString callTooltip() const { return canCall_ ? tavu::uiText(QStringLiteral("Call")) : statusText_; }
   bool empty() const { return controller_->text().isEmpty(); }
   int recallPosition() const { return recall_; }
 
