@@ -5,9 +5,9 @@
 
 namespace tavu::sipua {
 
-SipTransactions::SipTransactions(SipScheduler &scheduler, const SipTimings &timings, Send send, QString viaHost,
+SipTransactions::SipTransactions(Clock &clock, const SipTimings &timings, Send send, QString viaHost,
                                  QString viaTransport)
-    : scheduler_(scheduler), timings_(timings), send_(std::move(send)), viaHost_(std::move(viaHost)),
+    : clock_(clock), timings_(timings), send_(std::move(send)), viaHost_(std::move(viaHost)),
       viaTransport_(std::move(viaTransport)) {}
 
 SipTransactions::~SipTransactions() { clear(); }
@@ -29,7 +29,7 @@ QString SipTransactions::sendRequest(SipMessage request, OnResponse onResponse, 
     if (c.onFailure) c.onFailure(causes::kConnectionError);
     return {};
   }
-  c.timer = scheduler_.start(timings_.transactionTimeoutMs(), [this, k] {
+  c.timer = clock_.after(std::chrono::milliseconds(timings_.transactionTimeoutMs()), nullptr, [this, k] {
     auto it = clients_.find(k);
     if (it == clients_.end()) return;
     it->timer = 0;
@@ -66,7 +66,7 @@ bool SipTransactions::takeResponse(const SipMessage &response) {
   if (status < 200) {
     if (it->method == QLatin1String("INVITE")) {
       // Proceeding: the INVITE now waits for its final answer as long as the far end rings.
-      scheduler_.cancel(it->timer);
+      clock_.cancel(it->timer);
       it->timer = 0;
     }
     OnResponse cb = it->onResponse;
@@ -98,8 +98,8 @@ bool SipTransactions::takeResponse(const SipMessage &response) {
 void SipTransactions::finishLater(const QString &k) {
   auto it = clients_.find(k);
   if (it == clients_.end()) return;
-  scheduler_.cancel(it->timer);
-  it->timer = scheduler_.start(timings_.transactionTimeoutMs(), [this, k] { clients_.remove(k); });
+  clock_.cancel(it->timer);
+  it->timer = clock_.after(std::chrono::milliseconds(timings_.transactionTimeoutMs()), nullptr, [this, k] { clients_.remove(k); });
 }
 
 QString SipTransactions::serverKey(const SipMessage &request) {
@@ -123,17 +123,17 @@ void SipTransactions::respond(const SipMessage &request, const SipMessage &respo
   const QString k = serverKey(request);
   if (k.isEmpty()) return;
   auto it = servers_.find(k);
-  if (it != servers_.end()) scheduler_.cancel(it->timer);
+  if (it != servers_.end()) clock_.cancel(it->timer);
   Server s;
   s.response = response;
-  s.timer = scheduler_.start(timings_.transactionTimeoutMs(), [this, k] { servers_.remove(k); });
+  s.timer = clock_.after(std::chrono::milliseconds(timings_.transactionTimeoutMs()), nullptr, [this, k] { servers_.remove(k); });
   servers_.insert(k, s);
 }
 
 void SipTransactions::failAll(const QString &cause) {
   QList<OnFailure> failures;
   for (auto it = clients_.begin(); it != clients_.end();) {
-    scheduler_.cancel(it->timer);
+    clock_.cancel(it->timer);
     if (!it->completed && it->onFailure) failures << std::move(it->onFailure);
     it = clients_.erase(it);
   }
@@ -141,8 +141,8 @@ void SipTransactions::failAll(const QString &cause) {
 }
 
 void SipTransactions::clear() {
-  for (auto &c : clients_) scheduler_.cancel(c.timer);
-  for (auto &s : servers_) scheduler_.cancel(s.timer);
+  for (auto &c : clients_) clock_.cancel(c.timer);
+  for (auto &s : servers_) clock_.cancel(s.timer);
   clients_.clear();
   servers_.clear();
 }

@@ -8,7 +8,8 @@
 // request is kept for a while and sent again when the request is retransmitted.
 
 #include "platform/sipua/sip_message.h"
-#include "platform/sipua/sip_scheduler.h"
+#include "platform/sipua/sip_timings.h"
+#include "platform/timing/clock.h"
 
 #include <QHash>
 
@@ -23,7 +24,7 @@ class SipTransactions {
   // Why the transaction ended without a final answer: "Request Timeout" or "Connection Error".
   using OnFailure = std::function<void(const QString &cause)>;
 
-  SipTransactions(SipScheduler &scheduler, const SipTimings &timings, Send send, QString viaHost, QString viaTransport);
+  SipTransactions(Clock &clock, const SipTimings &timings, Send send, QString viaHost, QString viaTransport);
   ~SipTransactions();
 
   // Adds the top Via and sends. Returns the branch; "" when the transport refused the request,
@@ -52,7 +53,7 @@ class SipTransactions {
     SipMessage request;
     OnResponse onResponse;
     OnFailure onFailure;
-    SipScheduler::TimerId timer = 0;
+    Clock::TimerId timer = 0;
     bool completed = false;  // final answer seen; kept to absorb repeats
     SipMessage ack;          // INVITE with a non-2xx answer: the ACK to repeat
   };
@@ -60,7 +61,7 @@ class SipTransactions {
   static QString key(const QString &branch, const QString &method) { return branch + QLatin1Char('|') + method; }
   static QString serverKey(const SipMessage &request);
 
-  SipScheduler &scheduler_;
+  Clock &clock_;
   SipTimings timings_;
   Send send_;
   QString viaHost_;
@@ -68,7 +69,7 @@ class SipTransactions {
   QHash<QString, Client> clients_;
   struct Server {
     SipMessage response;
-    SipScheduler::TimerId timer = 0;
+    Clock::TimerId timer = 0;
   };
   QHash<QString, Server> servers_;
 };

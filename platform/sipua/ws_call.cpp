@@ -337,7 +337,7 @@ void WsCall::startIncoming(const SipMessage &invite) {
 
 void WsCall::armRingTimeout(int ms, int status, const QString &cause) {
   std::weak_ptr<WsCall> weak = weak_from_this();
-  ringTimeout_ = agent_->scheduler_->start(ms, [weak, status, cause] {
+  ringTimeout_ = agent_->clock_->after(std::chrono::milliseconds(ms), nullptr, [weak, status, cause] {
     auto c = weak.lock();
     if (!c) return;
     c->ringTimeout_ = 0;
@@ -411,7 +411,7 @@ void WsCall::send2xx(const SipMessage &request, const QByteArray &sdp) {
   ackExpected_ = true;
   retransmit2xx(agent_->timings_.t1Ms);
   std::weak_ptr<WsCall> weak = weak_from_this();
-  ackTimeout_ = agent_->scheduler_->start(agent_->timings_.transactionTimeoutMs(), [weak] {
+  ackTimeout_ = agent_->clock_->after(std::chrono::milliseconds(agent_->timings_.transactionTimeoutMs()), nullptr, [weak] {
     auto c = weak.lock();
     if (!c) return;
     c->ackTimeout_ = 0;
@@ -425,7 +425,7 @@ void WsCall::send2xx(const SipMessage &request, const QByteArray &sdp) {
 
 void WsCall::retransmit2xx(int interval) {
   std::weak_ptr<WsCall> weak = weak_from_this();
-  retransmitTimer_ = agent_->scheduler_->start(interval, [weak, interval] {
+  retransmitTimer_ = agent_->clock_->after(std::chrono::milliseconds(interval), nullptr, [weak, interval] {
     auto c = weak.lock();
     if (!c || !c->agent_ || !c->ackExpected_) return;
     c->retransmitTimer_ = 0;
@@ -436,9 +436,9 @@ void WsCall::retransmit2xx(int interval) {
 
 void WsCall::stopRetransmit() {
   if (!agent_) return;
-  agent_->scheduler_->cancel(retransmitTimer_);
-  agent_->scheduler_->cancel(ackTimeout_);
-  agent_->scheduler_->cancel(ringTimeout_);
+  agent_->clock_->cancel(retransmitTimer_);
+  agent_->clock_->cancel(ackTimeout_);
+  agent_->clock_->cancel(ringTimeout_);
   retransmitTimer_ = ackTimeout_ = ringTimeout_ = 0;
 }
 
@@ -750,7 +750,7 @@ QCoro::Task<void> WsCall::runReinvite(MediaDirection direction) {
         } else if (r.status() == 491) {
           // Glare: both sides offered at once. Try again after a random pause.
           const int pause = QRandomGenerator::global()->bounded(2100, 4000);
-          c->agent_->scheduler_->start(pause, [weak] {
+          c->agent_->clock_->after(std::chrono::milliseconds(pause), nullptr, [weak] {
             if (auto again = weak.lock()) again->syncHold();
           });
         } else if (r.status() == 408 || r.status() == 481) {
@@ -787,13 +787,13 @@ void WsCall::unmute() {
 void WsCall::sendDtmf(const QString &tones) {
   if (isEnded() || phase_ != Phase::Confirmed || !agent_ || !media_) return;
   // One tone after the other: each waits for the one before (and its gap) to finish.
-  const qint64 now = agent_->scheduler_->nowMs();
+  const qint64 now = agent_->clock_->elapsed().count();
   qint64 at = qMax(now, dtmfFreeAt_);
   std::weak_ptr<WsCall> weak = weak_from_this();
   for (QChar t : tones) {
     const QChar tone = t.toUpper();
     if (!QStringLiteral("0123456789*#ABCD").contains(tone)) continue;
-    agent_->scheduler_->start(static_cast<int>(at - now), [weak, tone] {
+    agent_->clock_->after(std::chrono::milliseconds(static_cast<int>(at - now)), nullptr, [weak, tone] {
       auto c = weak.lock();
       if (c && !c->isEnded() && c->media_) c->media_->sendDtmf(tone, kDtmfDurationMs, kDtmfGapMs);
     });

@@ -3,7 +3,8 @@
 
 #include "platform/sipua/media_session.h"
 #include "platform/sipua/sip_message.h"
-#include "platform/sipua/sip_scheduler.h"
+#include "platform/sipua/sip_timings.h"
+#include "platform/timing/clock.h"
 #include "platform/sipua/sip_text.h"
 #include "platform/sipua/user_agent.h"
 
@@ -130,9 +131,9 @@ class WsCall final : public Call, public std::enable_shared_from_this<WsCall> {
 
   // 2xx retransmission until the ACK comes.
   SipMessage pending2xx_;
-  SipScheduler::TimerId retransmitTimer_ = 0;
-  SipScheduler::TimerId ackTimeout_ = 0;
-  SipScheduler::TimerId ringTimeout_ = 0;
+  Clock::TimerId retransmitTimer_ = 0;
+  Clock::TimerId ackTimeout_ = 0;
+  Clock::TimerId ringTimeout_ = 0;
   bool byeAfterAck_ = false;
   bool ackExpected_ = false;
 

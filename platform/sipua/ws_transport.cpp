@@ -12,8 +12,8 @@
 
 namespace tavu::sipua {
 
-WsTransport::WsTransport(SipScheduler &scheduler, const SipTimings &timings, QObject *parent)
-    : QObject(parent), scheduler_(scheduler), timings_(timings) {}
+WsTransport::WsTransport(Clock &clock, const SipTimings &timings, QObject *parent)
+    : QObject(parent), clock_(clock), timings_(timings) {}
 
 WsTransport::~WsTransport() { close(); }
 
@@ -46,9 +46,9 @@ void WsTransport::open(const QUrl &url, int recoveryMinSeconds, int recoveryMaxS
   connectNow();
 }
 
-void WsTransport::cancelTimer(SipScheduler::TimerId &id) {
-  // Only touches the scheduler when something is scheduled: a closed transport may outlive it.
-  if (id) scheduler_.cancel(id);
+void WsTransport::cancelTimer(Clock::TimerId &id) {
+  // Only touches the clock when something is scheduled: a closed transport may outlive it.
+  if (id) clock_.cancel(id);
   id = 0;
 }
 
@@ -138,15 +138,15 @@ void WsTransport::scheduleReconnect() {
   if (!open_ || reconnectTimer_) return;
   const int delay = recoveryDelayMs(attempt_++, minSeconds_, maxSeconds_, QRandomGenerator::global()->generateDouble());
   qCInfo(lcSip) << "reconnecting in" << delay << "ms";
-  reconnectTimer_ = scheduler_.start(delay, [this] { connectNow(); });
+  reconnectTimer_ = clock_.after(std::chrono::milliseconds(delay), nullptr, [this] { connectNow(); });
 }
 
 void WsTransport::armKeepAlive() {
-  pingTimer_ = scheduler_.start(timings_.keepAliveIntervalMs, [this] {
+  pingTimer_ = clock_.after(std::chrono::milliseconds(timings_.keepAliveIntervalMs), nullptr, [this] {
     pingTimer_ = 0;
     if (!connected_ || !socket_) return;
     socket_->ping();
-    pongTimer_ = scheduler_.start(timings_.keepAliveTimeoutMs, [this] {
+    pongTimer_ = clock_.after(std::chrono::milliseconds(timings_.keepAliveTimeoutMs), nullptr, [this] {
       pongTimer_ = 0;
       qCWarning(lcSip) << "no answer to the keep-alive ping: reconnecting";
       if (socket_) socket_->abort();

@@ -5,7 +5,8 @@
 // wss:// is always verified (no certificate error is ever ignored); ws:// is accepted only
 // towards a loopback address.
 
-#include "platform/sipua/sip_scheduler.h"
+#include "platform/sipua/sip_timings.h"
+#include "platform/timing/clock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,7 +20,7 @@ namespace tavu::sipua {
 class WsTransport : public QObject {
   Q_OBJECT
  public:
-  WsTransport(SipScheduler &scheduler, const SipTimings &timings, QObject *parent = nullptr);
+  WsTransport(Clock &clock, const SipTimings &timings, QObject *parent = nullptr);
   ~WsTransport() override;
 
   // Empty when the URL may be used, else why not.
@@ -49,9 +50,9 @@ class WsTransport : public QObject {
   void scheduleReconnect();
   void armKeepAlive();
   void dropSocket();
-  void cancelTimer(SipScheduler::TimerId &id);
+  void cancelTimer(Clock::TimerId &id);
 
-  SipScheduler &scheduler_;
+  Clock &clock_;
   SipTimings timings_;
   QUrl url_;
   int minSeconds_ = 2;
@@ -61,9 +62,9 @@ class WsTransport : public QObject {
   bool connected_ = false;
   bool socketFailed_ = false;  // the socket reported an error: the connection broke
   int attempt_ = 0;
-  SipScheduler::TimerId reconnectTimer_ = 0;
-  SipScheduler::TimerId pingTimer_ = 0;
-  SipScheduler::TimerId pongTimer_ = 0;
+  Clock::TimerId reconnectTimer_ = 0;
+  Clock::TimerId pingTimer_ = 0;
+  Clock::TimerId pongTimer_ = 0;
 };
 
 }  // namespace tavu::sipua

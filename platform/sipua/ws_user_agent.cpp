@@ -27,9 +27,9 @@ Cause responseCause(const SipMessage &r) { return Cause{r.status(), r.reason(), 
 
 }  // namespace
 
-WsUserAgent::WsUserAgent(MediaFactory &media, std::shared_ptr<SipScheduler> scheduler, SipTimings timings,
+WsUserAgent::WsUserAgent(MediaFactory &media, std::shared_ptr<Clock> clock, SipTimings timings,
                          QObject *parent)
-    : QObject(parent), media_(media), scheduler_(scheduler ? std::move(scheduler) : std::shared_ptr(makeQtScheduler())),
+    : QObject(parent), media_(media), clock_(clock ? std::move(clock) : systemClock()),
       timings_(timings) {}
 
 WsUserAgent::~WsUserAgent() {
@@ -61,10 +61,10 @@ QCoro::Task<void> WsUserAgent::start(UaSettings settings) {
   wantRegistered_ = settings_.registerOnStart;
   running_ = true;
 
-  transport_ = new WsTransport(*scheduler_, timings_, this);
+  transport_ = new WsTransport(*clock_, timings_, this);
   const bool secure = settings_.webSocketUrl.scheme() == QLatin1String("wss");
   transactions_ = std::make_unique<SipTransactions>(
-      *scheduler_, timings_, [this](const SipMessage &m) { return sendMessage(m); }, viaHost_,
+      *clock_, timings_, [this](const SipMessage &m) { return sendMessage(m); }, viaHost_,
       secure ? QStringLiteral("WSS") : QStringLiteral("WS"));
   connect(transport_, &WsTransport::connecting, this,
           [this] { deliver([](UaListener *l) { l->onTransportState(TransportState::Connecting, {}); }); });
@@ -82,11 +82,11 @@ void WsUserAgent::stop() {
   for (const auto &c : calls) c->terminateSilently();
   for (const auto &c : calls) c->detach();
   calls_.clear();
-  for (const auto t : std::as_const(forgetTimers_)) scheduler_->cancel(t);
+  for (const auto t : std::as_const(forgetTimers_)) clock_->cancel(t);
   forgetTimers_.clear();
   if (transactions_) transactions_->clear();
-  scheduler_->cancel(refreshTimer_);
-  scheduler_->cancel(unregisterTimer_);
+  clock_->cancel(refreshTimer_);
+  clock_->cancel(unregisterTimer_);
   refreshTimer_ = unregisterTimer_ = 0;
   if (transport_) {
     transport_->close();
@@ -161,7 +161,7 @@ void WsUserAgent::onConnected() {
 
 void WsUserAgent::onDisconnected(int closeCode, const QString &reason) {
   qCInfo(lcSip) << "transport closed" << closeCode << reason;
-  scheduler_->cancel(refreshTimer_);
+  clock_->cancel(refreshTimer_);
   refreshTimer_ = 0;
   if (transactions_) transactions_->failAll(causes::kConnectionError);
   for (const auto &c : std::as_const(calls_)) c->onTransportLost();
@@ -325,7 +325,7 @@ void WsUserAgent::sendRegisterMessage(const SipMessage &r, int expires) {
 
 void WsUserAgent::sendRegister(int expires) {
   if (!transactions_ || !isConnected()) return;
-  scheduler_->cancel(refreshTimer_);
+  clock_->cancel(refreshTimer_);
   refreshTimer_ = 0;
   regAuthAttempts_ = 0;
   regFromTag_ = randomToken(10);
@@ -380,7 +380,7 @@ void WsUserAgent::onRegisterResponse(const SipMessage &response, int expires) {
   }
   if (expires == 0) {
     // The un-REGISTER: whatever the answer, we are no longer registered here.
-    scheduler_->cancel(unregisterTimer_);
+    clock_->cancel(unregisterTimer_);
     unregisterTimer_ = 0;
     setRegistered(false, RegistrationState::Unregistered, responseCause(response));
     if (unregistering_) {
@@ -420,10 +420,10 @@ void WsUserAgent::onRegisterFailure(const QString &cause, int expires) {
 }
 
 void WsUserAgent::scheduleRefresh(int seconds) {
-  scheduler_->cancel(refreshTimer_);
+  clock_->cancel(refreshTimer_);
   // Well before expiry: half-way for short grants, 32 s early for long ones.
   const int refreshIn = seconds > 64 ? seconds - 32 : qMax(1, seconds / 2);
-  refreshTimer_ = scheduler_->start(refreshIn * 1000, [this] {
+  refreshTimer_ = clock_->after(std::chrono::milliseconds(refreshIn * 1000), nullptr, [this] {
     refreshTimer_ = 0;
     if (wantRegistered_) sendRegister(regExpires_);
   });
@@ -431,7 +431,7 @@ void WsUserAgent::scheduleRefresh(int seconds) {
 
 QCoro::Task<void> WsUserAgent::unregister() {
   wantRegistered_ = false;
-  scheduler_->cancel(refreshTimer_);
+  clock_->cancel(refreshTimer_);
   refreshTimer_ = 0;
   if (!running_ || !isConnected() || !registered_) {
     registered_ = false;
@@ -440,7 +440,7 @@ QCoro::Task<void> WsUserAgent::unregister() {
   if (!unregistering_) {
     unregistering_ = true;
     sendRegister(0);
-    unregisterTimer_ = scheduler_->start(timings_.unregisterWaitMs, [this] {
+    unregisterTimer_ = clock_->after(std::chrono::milliseconds(timings_.unregisterWaitMs), nullptr, [this] {
       unregisterTimer_ = 0;
       registered_ = false;
       if (unregistering_) {
@@ -480,7 +480,7 @@ std::shared_ptr<WsCall> WsUserAgent::placeCall(const QString &target, std::funct
 
 void WsUserAgent::forgetCall(const QString &id) {
   // Kept a while after it ends, to absorb late answers and repeats.
-  forgetTimers_ << scheduler_->start(timings_.transactionTimeoutMs(), [this, id, generation = generation_] {
+  forgetTimers_ << clock_->after(std::chrono::milliseconds(timings_.transactionTimeoutMs()), nullptr, [this, id, generation = generation_] {
     if (generation != generation_) return;
     auto it = calls_.find(id);
     if (it != calls_.end() && (*it)->isEnded()) {

@@ -7,7 +7,8 @@
 
 #include "platform/sipua/media_session.h"
 #include "platform/sipua/sip_message.h"
-#include "platform/sipua/sip_scheduler.h"
+#include "platform/sipua/sip_timings.h"
+#include "platform/timing/clock.h"
 #include "platform/sipua/sip_transactions.h"
 #include "platform/sipua/user_agent.h"
 
@@ -25,8 +26,8 @@ class WsTransport;
 class WsUserAgent final : public QObject, public UserAgent {
   Q_OBJECT
  public:
-  // The scheduler drives every SIP timer; without one the agent uses Qt timers.
-  explicit WsUserAgent(MediaFactory &media, std::shared_ptr<SipScheduler> scheduler = {},
+  // The clock drives every SIP timer; without one the agent uses the system clock.
+  explicit WsUserAgent(MediaFactory &media, std::shared_ptr<Clock> clock = {},
                        SipTimings timings = {}, QObject *parent = nullptr);
   ~WsUserAgent() override;
 
@@ -84,7 +85,7 @@ class WsUserAgent final : public QObject, public UserAgent {
   void emitCall(const std::shared_ptr<WsCall> &call, CallState state, Originator originator, const Cause &cause);
 
   MediaFactory &media_;
-  std::shared_ptr<SipScheduler> scheduler_;
+  std::shared_ptr<Clock> clock_;
   SipTimings timings_;
   UaSettings settings_;
   QString aor_;     // sip:user@domain
@@ -106,12 +107,12 @@ class WsUserAgent final : public QObject, public UserAgent {
   quint32 regCSeq_ = 0;
   int regAuthAttempts_ = 0;
   int regExpires_ = 300;
-  SipScheduler::TimerId refreshTimer_ = 0;
-  SipScheduler::TimerId unregisterTimer_ = 0;
+  Clock::TimerId refreshTimer_ = 0;
+  Clock::TimerId unregisterTimer_ = 0;
   bool unregistering_ = false;
 
   QHash<QString, std::shared_ptr<WsCall>> calls_;
-  QList<SipScheduler::TimerId> forgetTimers_;
+  QList<Clock::TimerId> forgetTimers_;
 };
 
 }  // namespace tavu::sipua

@@ -3,9 +3,11 @@
 // test tones and analysing sinks in place of the sound card, and loopback-only peers in reach.
 
 #include "platform/sipua/media_session.h"
+#include "platform/timing/clock.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 typedef struct _GstElement GstElement;
 
@@ -31,6 +33,9 @@ struct WebRtcMediaOptions {
   int jitterLatencyMs = 100;
   // Echo cancellation and noise suppression (webrtcdsp) where the element is installed.
   bool voiceProcessing = true;
+  // The timers of the sessions (gathering bound, microphone check, tone pacing). Unset: the
+  // system clock.
+  std::shared_ptr<Clock> clock;
 };
 
 class WebRtcMediaFactory : public sipua::MediaFactory {

@@ -13,6 +13,7 @@
 
 
 #include <atomic>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMedia, "tavu.media")
 
@@ -126,14 +127,8 @@ WebRtcMediaSession::WebRtcMediaSession(const WebRtcMediaOptions &options, const 
     : options_(options), config_(config), relay_(LoopRelay::create(this)) {
   setParent(parent);
   ensureGstreamer();
-  gatherTimer_.setSingleShot(true);
-  QObject::connect(&gatherTimer_, &QTimer::timeout, this, [this] {
-    gatherTimedOut_ = true;
-    changed();
-  });
+  if (!options_.clock) options_.clock = systemClock();
   probeName_ = QStringLiteral("tavu-echo-%1").arg(++sessionCounter);
-  sourceTimer_.setSingleShot(true);
-  QObject::connect(&sourceTimer_, &QTimer::timeout, this, &WebRtcMediaSession::checkSource);
   if (options_.devices) {
     if (!options_.makeSource)
       QObject::connect(options_.devices, &AudioDevices::inputChanged, this, &WebRtcMediaSession::replaceSource);
@@ -479,7 +474,8 @@ void WebRtcMediaSession::watchSource() {
       new std::shared_ptr<std::atomic<bool>>(flowing),
       [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>> *>(data); });
   gst_object_unref(pad);
-  sourceTimer_.start(1000);
+  options_.clock->cancel(sourceTimer_);
+  sourceTimer_ = options_.clock->after(std::chrono::seconds(1), this, [this] { checkSource(); });
 }
 
 void WebRtcMediaSession::checkSource() {
@@ -773,10 +769,10 @@ void WebRtcMediaSession::nextDigit() {
     gst_object_unref(pad);
   };
   send(d.event, true);
-  QTimer::singleShot(d.durationMs, this, [this, send, d] {
+  options_.clock->after(std::chrono::milliseconds(d.durationMs), this, [this, send, d] {
     if (closed_) return;
     send(d.event, false);
-    QTimer::singleShot(d.gapMs, this, [this] {
+    options_.clock->after(std::chrono::milliseconds(d.gapMs), this, [this] {
       digitPlaying_ = false;
       playDigits();
     });
@@ -838,7 +834,11 @@ QCoro::Task<WebRtcMediaSession::Reply> WebRtcMediaSession::setDescription(const 
 // far end gets it: with the direction SIP needs and without what only browsers use.
 QCoro::Task<QString> WebRtcMediaSession::completeLocal(MediaDirection direction) {
   gatherTimedOut_ = false;
-  gatherTimer_.start(options_.gatheringTimeout);
+  options_.clock->cancel(gatherTimer_);
+  gatherTimer_ = options_.clock->after(options_.gatheringTimeout, this, [this] {
+    gatherTimedOut_ = true;
+    changed();
+  });
   QString text;
   for (;;) {
     ensureOpen("gathering");
@@ -849,10 +849,10 @@ QCoro::Task<QString> WebRtcMediaSession::completeLocal(MediaDirection direction)
     // webrtcbin can report gathering complete a moment before the last candidates are in the
     // description; look again shortly until they are there or the time is up.
     if ((gathered_ && !sdp::candidates(text).isEmpty()) || gatherTimedOut_) break;
-    if (gathered_) QTimer::singleShot(10, this, [this] { changed(); });
+    if (gathered_) options_.clock->after(std::chrono::milliseconds(10), this, [this] { changed(); });
     co_await NextChange{this};
   }
-  gatherTimer_.stop();
+  options_.clock->cancel(std::exchange(gatherTimer_, 0));
   if (sdp::candidates(text).isEmpty()) throw MediaError(kWebRtcError, QStringLiteral("no ICE candidate was gathered"));
   if (!gathered_) qCWarning(lcMedia) << "candidate gathering timed out; sending what was found";
   localSdp_ = sdp::withDefaultCandidate(sdp::tidiedForSip(sdp::withDirection(text, direction)));
@@ -1015,8 +1015,8 @@ void WebRtcMediaSession::close() {
   if (closed_) return;
   closed_ = true;
   relay_->close();
-  gatherTimer_.stop();
-  sourceTimer_.stop();
+  options_.clock->cancel(std::exchange(gatherTimer_, 0));
+  options_.clock->cancel(std::exchange(sourceTimer_, 0));
   digits_.clear();
   if (pipeline_) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);

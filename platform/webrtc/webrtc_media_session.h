@@ -19,7 +19,6 @@
 
 #include <QLoggingCategory>
 #include <QQueue>
-#include <QTimer>
 
 #include <atomic>
 
@@ -118,7 +117,7 @@ class WebRtcMediaSession : public sipua::MediaSession {
   GstElement *sinkFeed_ = nullptr;    // what feeds the speaker (the last resampler)
   unsigned long sinkBlock_ = 0;       // the probe holding the playback chain during a swap
   std::shared_ptr<std::atomic<bool>> sourceFlowing_;  // set by the microphone's first buffer
-  QTimer sourceTimer_;
+  Clock::TimerId sourceTimer_ = 0;
   int sourceRestarts_ = 0;
   GstElement *mixer_ = nullptr;
   QString probeName_;
@@ -130,7 +129,7 @@ class WebRtcMediaSession : public sipua::MediaSession {
   std::map<int, bool> replied_;
   int nextPromise_ = 0;
   bool gathered_ = false;
-  QTimer gatherTimer_;
+  Clock::TimerId gatherTimer_ = 0;
   bool gatherTimedOut_ = false;
 
   QString localSdp_;   // the last complete description we sent

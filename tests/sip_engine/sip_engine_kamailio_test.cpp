@@ -4,7 +4,7 @@
 // order, and what each end hears: the other's tone, silence on hold and mute, the digits.
 
 #include "core/sip/sip_service.h"
-#include "core/sip/tests/fake_sip_clock.h"
+#include "platform/timing/testing/manual_clock.h"
 #include "platform/sipua/ws_user_agent.h"
 #include "platform/webrtc/tests/tone_media_factory.h"
 #include "tests/peers/kamailio_peer.h"
@@ -12,7 +12,7 @@
 #include <QTest>
 
 using namespace tavu;
-using tavu::testing::FakeSipClock;
+using tavu::testing::ManualClock;
 using tavu::media::testing::ToneMediaFactory;
 using tavu::testing::KamailioPeer;
 
@@ -38,7 +38,7 @@ SipAccount lineOf(const KamailioPeer &peer, std::int64_t id, const QString &user
 // recording all it publishes.
 struct Engine {
   ToneMediaFactory media;
-  std::shared_ptr<FakeSipClock> clock = std::make_shared<FakeSipClock>();
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   std::unique_ptr<SipService> service;
   QStringList logs;
   QList<QList<CallInfo>> published;

@@ -15,10 +15,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 namespace tavu {
 
-WallClock systemWallClock() {
-  return [] { return QDateTime::currentMSecsSinceEpoch(); };
-}
-
 EventStream::EventStream(QString server, QString shownServer, std::optional<QString> token, EventStreamOptions options,
                          QObject *parent)
     : QObject(parent),
@@ -50,7 +46,7 @@ void EventStream::reconnectNow() {
 
 void EventStream::reconnectIfQuiet() {
   if (!reply_ || !answered_) return;
-  if (options_.now() - lastHeardMs_ < kQuietAfter.count()) return;
+  if (options_.clock->now().toMSecsSinceEpoch() - lastHeardMs_ < kQuietAfter.count()) return;
   reconnectNow();
 }
 
@@ -96,7 +92,7 @@ void EventStream::onHead() {
     return;
   }
   delay_ = kFirstDelay;
-  lastHeardMs_ = options_.now();
+  lastHeardMs_ = options_.clock->now().toMSecsSinceEpoch();
   QPointer<EventStream> self(this);
   emit topic(topic::connected);
   if (self && reply_ && reply_->bytesAvailable() > 0) onBody();
@@ -104,7 +100,7 @@ void EventStream::onHead() {
 
 void EventStream::onBody() {
   if (!reply_ || !answered_) return;
-  lastHeardMs_ = options_.now();
+  lastHeardMs_ = options_.clock->now().toMSecsSinceEpoch();
   const auto result = parser_.feed(reply_->readAll());
   if (result.lastId) lastId_ = result.lastId;
   QPointer<EventStream> self(this);
@@ -146,7 +142,7 @@ void EventStream::retryLater() {
   const auto delay = delay_;
   delay_ = std::min(delay_ * 2, kMaxDelay);
   wait_ = std::make_unique<QObject>();
-  options_.scheduler(delay, wait_.get(), [this] {
+  options_.clock->after(delay, wait_.get(), [this] {
     wait_.reset();
     attempt();
   });

@@ -17,14 +17,13 @@
 
 #include "core/api/event_stream_parser.h"
 #include "core/api/tavu_api_exception.h"
-#include "platform/timing/scheduler.h"
+#include "platform/timing/clock.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,14 +32,11 @@ class QNetworkReply;
 
 namespace tavu {
 
-// Wall-clock milliseconds: a computer's sleep counts as time passed, unlike the timers.
-using WallClock = std::function<qint64()>;
-WallClock systemWallClock();
-
 struct EventStreamOptions {
-  Scheduler scheduler = preciseScheduler();  // the waits between attempts
+  // The waits between attempts, and on its wall time (where a computer's sleep counts as time
+  // passed) how long the connection has been silent.
+  std::shared_ptr<Clock> clock = systemClock();
   qsizetype maxLineLength = EventStreamParser::kMaxLineLength;
-  WallClock now = systemWallClock();  // how long the connection has been silent
 };
 
 class EventStream : public QObject {

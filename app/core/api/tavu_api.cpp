@@ -15,7 +15,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -58,44 +57,36 @@ struct LimitState {
 
 // Aborts `reply` when a limit runs out: `untilHeaders` until the response starts, then
 // `bodySilence` between arrivals of body bytes, and `whole` for everything. A zero duration is
-// no limit.
-std::shared_ptr<LimitState> armLimits(QNetworkReply *reply, std::chrono::milliseconds untilHeaders,
-                                      std::chrono::milliseconds bodySilence, std::chrono::milliseconds whole) {
+// no limit. The timers go with the reply.
+std::shared_ptr<LimitState> armLimits(const std::shared_ptr<Clock> &clock, QNetworkReply *reply,
+                                      std::chrono::milliseconds untilHeaders, std::chrono::milliseconds bodySilence,
+                                      std::chrono::milliseconds whole) {
   auto state = std::make_shared<LimitState>();
   auto expire = [reply, state] {
     if (reply->isFinished()) return;
     state->timedOut = true;
     reply->abort();
   };
-  auto makeTimer = [&](std::chrono::milliseconds limit) -> QTimer * {
-    if (limit.count() <= 0) return nullptr;
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(limit);
-    QObject::connect(timer, &QTimer::timeout, reply, expire);
-    timer->start();
-    return timer;
+  auto arm = [clock, reply, expire](std::chrono::milliseconds limit) -> Clock::TimerId {
+    return limit.count() > 0 ? clock->after(limit, reply, expire) : 0;
   };
-  QTimer *headers = makeTimer(untilHeaders);
-  makeTimer(whole);
+  const Clock::TimerId headers = arm(untilHeaders);
+  arm(whole);
   if (headers || bodySilence.count() > 0) {
-    QTimer *silence = nullptr;
-    if (bodySilence.count() > 0) {
-      silence = makeTimer(bodySilence);
-      silence->stop();
-    }
+    auto silence = std::make_shared<Clock::TimerId>(0);
     auto started = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [headers, silence, started] {
+    auto restartSilence = [clock, arm, bodySilence, silence] {
+      clock->cancel(*silence);
+      *silence = arm(bodySilence);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [clock, headers, restartSilence, started] {
       *started = true;
-      if (headers) headers->stop();
-      if (silence) silence->start();
+      clock->cancel(headers);
+      restartSilence();
     });
-    if (silence) {
-      QObject::connect(reply, &QNetworkReply::readyRead, reply, [silence, started] {
-        if (*started) silence->start();
-      });
-    }
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [restartSilence, started] {
+      if (*started) restartSilence();
+    });
   }
   return state;
 }
@@ -222,7 +213,7 @@ QCoro::Task<Json> send(ImplPtr d, Method method, QString path, Query query = {},
   } else {
     reply.reset(d->network->post(request, bytesOut));
   }
-  const auto limits = armLimits(reply.get(), d->limits.untilHeaders, d->limits.bodySilence, {});
+  const auto limits = armLimits(d->limits.clock, reply.get(), d->limits.untilHeaders, d->limits.bodySilence, {});
   co_await reply.get();
 
   if (limits->timedOut) throw TavuApiException(kNoAnswer);
@@ -317,7 +308,7 @@ QCoro::Task<std::int64_t> uploadAvatarTask(ImplPtr d, QByteArray png) {
   const QNetworkRequest request = makeRequest(*d, makeUrl(*d, QStringLiteral("/api/phone/profile/avatar")), "image/png");
   qCDebug(lcApi) << "POST /api/phone/profile/avatar" << png.size() << "bytes";
   ReplyPtr reply(d->network->post(request, png));
-  const auto limits = armLimits(reply.get(), {}, {}, d->limits.wholeTransfer);
+  const auto limits = armLimits(d->limits.clock, reply.get(), {}, {}, d->limits.wholeTransfer);
   co_await reply.get();
 
   if (limits->timedOut) throw TavuApiException(kNoAnswer);
@@ -337,7 +328,7 @@ QCoro::Task<QString> downloadAudioTask(ImplPtr d, QString path, QString file) {
   const QNetworkRequest request = makeRequest(*d, makeUrl(*d, path), "application/json");
   qCDebug(lcApi) << "GET" << path;
   ReplyPtr reply(d->network->get(request));
-  const auto limits = armLimits(reply.get(), {}, {}, d->limits.wholeTransfer);
+  const auto limits = armLimits(d->limits.clock, reply.get(), {}, {}, d->limits.wholeTransfer);
   co_await reply.get();
 
   if (limits->timedOut) throw NetworkError("The connection timed out.");

@@ -12,6 +12,7 @@
 #include "core/api/json.h"
 #include "core/api/phone_profile.h"
 #include "core/api/voicemail.h"
+#include "platform/timing/clock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,6 +38,8 @@ struct ApiLimits {
   std::chrono::milliseconds bodySilence{15000};
   // Audio download and avatar upload: the whole response.
   std::chrono::milliseconds wholeTransfer{60000};
+  // What the limits are counted on.
+  std::shared_ptr<Clock> clock = systemClock();
 };
 
 struct SignInResult {

@@ -15,8 +15,9 @@ namespace {
 constexpr std::chrono::milliseconds kApplyDelay{400};
 }  // namespace
 
-AppIconManager::AppIconManager(std::shared_ptr<const PreferenceFile> file, AppIconEnv env, AppLifecycle *lifecycle)
-    : file_(std::move(file)), env_(std::move(env)) {
+AppIconManager::AppIconManager(std::shared_ptr<const PreferenceFile> file, std::shared_ptr<Clock> clock,
+                               AppLifecycle *lifecycle)
+    : file_(std::move(file)), clock_(std::move(clock)) {
   if (lifecycle) QObject::connect(lifecycle, &AppLifecycle::resumed, this, [this] { applyPending(); });
   start();
 }
@@ -26,13 +27,13 @@ void AppIconManager::start() {
   holidaySkip_ = savedHolidaySkip(saved);
   appliedIcon_ = savedAppliedIcon(saved);
   loaded_ = true;
-  env_.scheduler(kApplyDelay, this, [this] { applyPending(); });
+  clock_->after(kApplyDelay, this, [this] { applyPending(); });
 }
 
 void AppIconManager::iconPreferenceChanged() { applyPending(); }
 
 void AppIconManager::picked() {
-  if (const auto holiday = activeHoliday(env_.now())) {
+  if (const auto holiday = activeHoliday(clock_->now())) {
     holidaySkip_ = holiday->key;
     if (!file_->merge({{"holidaySkip", holidaySkip_.toStdString()}}))
       qCWarning(lcAppIcon) << "could not save the skipped holiday";

@@ -6,29 +6,23 @@
 
 #include "core/lifecycle/app_lifecycle.h"
 #include "core/prefs/preference_file.h"
-#include "platform/timing/scheduler.h"
+#include "platform/timing/clock.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace tavu {
 
-// What the manager needs from outside; tests give a fixed "now" and a manual scheduler.
-struct AppIconEnv {
-  std::function<QDateTime()> now;  // local time
-  Scheduler scheduler;
-};
-
 class AppIconManager : public QObject {
   Q_OBJECT
  public:
-  // Reads language.json at once and asks for the icon 400 ms later. The listeners on the icon
-  // preferences are set up by the provider, which calls iconPreferenceChanged() and picked().
-  AppIconManager(std::shared_ptr<const PreferenceFile> file, AppIconEnv env, AppLifecycle *lifecycle);
+  // Reads language.json at once and asks for the icon 400 ms later on `clock`, whose local time
+  // also decides the holiday. The listeners on the icon preferences are set up by the provider,
+  // which calls iconPreferenceChanged() and picked().
+  AppIconManager(std::shared_ptr<const PreferenceFile> file, std::shared_ptr<Clock> clock, AppLifecycle *lifecycle);
 
   const QString &appliedIcon() const { return appliedIcon_; }
   // The key of the holiday the user opted out of; empty for none.
@@ -47,7 +41,7 @@ class AppIconManager : public QObject {
   void applyPending();
 
   std::shared_ptr<const PreferenceFile> file_;
-  AppIconEnv env_;
+  std::shared_ptr<Clock> clock_;
   QString appliedIcon_ = QStringLiteral("default");
   QString holidaySkip_;
   bool loaded_ = false;

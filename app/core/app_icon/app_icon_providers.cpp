@@ -2,16 +2,12 @@
 
 #include "core/l10n/display_preferences.h"
 #include "core/lifecycle/lifecycle_providers.h"
+#include "platform/state/clock_provider.h"
 
 namespace tavu {
 
-const state::Provider<std::shared_ptr<const AppIconEnv>> appIconEnvProvider("appIconEnvProvider", [](state::Ref &) {
-  return std::make_shared<const AppIconEnv>(
-      AppIconEnv{[] { return QDateTime::currentDateTime(); }, preciseScheduler()});
-});
-
 const state::Provider<const AppIconManager *> appIconManagerProvider("appIconManagerProvider", [](state::Ref &ref) {
-  auto *manager = new AppIconManager(ref.read(displayPreferencesEnvProvider)->file, *ref.read(appIconEnvProvider),
+  auto *manager = new AppIconManager(ref.read(displayPreferencesEnvProvider)->file, ref.read(clockProvider),
                                      ref.read(appLifecycleProvider));
   ref.onDispose([manager] { delete manager; });
   ref.listen(appIconProvider, [manager](const QString &) { manager->iconPreferenceChanged(); });

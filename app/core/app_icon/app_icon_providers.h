@@ -1,6 +1,7 @@
 #pragma once
 // How the run reaches the app-icon bookkeeping: the root screen keeps appIconManagerProvider
-// alive while signed in; creating it creates the manager, disposing it disposes the manager.
+// alive while signed in; creating it creates the manager, disposing it disposes the manager. The
+// manager's time and delay come from clockProvider.
 
 #include "core/app_icon/app_icon_manager.h"
 #include "platform/state/state.h"
@@ -9,8 +10,6 @@
 
 namespace tavu {
 
-// The clock and the delays of the manager; tests override it.
-extern const state::Provider<std::shared_ptr<const AppIconEnv>> appIconEnvProvider;
 // The manager of this run (its value is only read by tests).
 extern const state::Provider<const AppIconManager *> appIconManagerProvider;
 

@@ -10,8 +10,8 @@ namespace tavu {
 
 using std::chrono::milliseconds;
 
-TavuSounds::TavuSounds(platform::AudioPlayerFactory &players, Scheduler scheduler, QObject *parent)
-    : QObject(parent), factory_(players), scheduler_(std::move(scheduler)) {}
+TavuSounds::TavuSounds(platform::AudioPlayerFactory &players, std::shared_ptr<Clock> clock, QObject *parent)
+    : QObject(parent), factory_(players), clock_(std::move(clock)) {}
 
 TavuSounds::~TavuSounds() { removeTouchListener(); }
 
@@ -76,7 +76,7 @@ void TavuSounds::previewRingtone(Ringtone ringtone) {
   player->setLooping(false);
   player->setSource(platform::assetPath(ringtoneAsset(ringtone)));
   player->play();
-  scheduler_(kPreviewLength, player, [this, player] {
+  clock_->after(kPreviewLength, player, [this, player] {
     if (preview_.get() == player) player->stop();
   });
 }
@@ -87,7 +87,7 @@ void TavuSounds::dispose() {
 
 void TavuSounds::previewOnHandheld(Ringtone ringtone) {
   removeTouchListener();
-  previewStarted_.start();
+  previewStarted_ = clock_->elapsed();
   handheldPlayRingtone(assetName(ringtone));
   if (QCoreApplication *app = QCoreApplication::instance()) {
     app->installEventFilter(this);
@@ -103,7 +103,7 @@ void TavuSounds::removeTouchListener() {
 
 bool TavuSounds::eventFilter(QObject *watched, QEvent *event) {
   const bool pointerDown = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin;
-  if (touchListener_ && pointerDown && previewStarted_.elapsed() >= 800) {
+  if (touchListener_ && pointerDown && clock_->elapsed() - previewStarted_ >= std::chrono::milliseconds(800)) {
     removeTouchListener();
     handheldStopRingtone();
   }

@@ -4,9 +4,8 @@
 
 #include "core/audio/sound_settings.h"
 #include "platform/audio/audio_player.h"
-#include "platform/timing/scheduler.h"
+#include "platform/timing/clock.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -24,7 +23,7 @@ class TavuSounds : public QObject {
  public:
   static constexpr std::chrono::milliseconds kPreviewLength{2600};
 
-  explicit TavuSounds(platform::AudioPlayerFactory &players, Scheduler scheduler = preciseScheduler(),
+  explicit TavuSounds(platform::AudioPlayerFactory &players, std::shared_ptr<Clock> clock = systemClock(),
                       QObject *parent = nullptr);
   ~TavuSounds() override;
 
@@ -56,12 +55,12 @@ class TavuSounds : public QObject {
   void removeTouchListener();
 
   platform::AudioPlayerFactory &factory_;
-  Scheduler scheduler_;
+  std::shared_ptr<Clock> clock_;
   SoundSettings settings_;
   std::map<QString, std::vector<std::unique_ptr<platform::AudioPlayer>>> pools_;
   QHash<QString, int> nextIndex_;
   std::unique_ptr<platform::AudioPlayer> preview_;
-  QElapsedTimer previewStarted_;
+  std::chrono::milliseconds previewStarted_{0};  // monotonic
   bool touchListener_ = false;
 };
 

@@ -3,11 +3,13 @@
 #include "core/call_ui/presence_look.h"
 #include "core/call_ui/time_format.h"
 #include "core/l10n/language.h"
+#include "platform/state/clock_provider.h"
+#include "platform/state/container.h"
 
 namespace tavu {
 
-Presentation::Presentation(Now now, QTimeZone zone, QObject *parent)
-    : QObject(parent), now_(std::move(now)), zone_(std::move(zone)) {
+Presentation::Presentation(std::shared_ptr<Clock> clock, QTimeZone zone, QObject *parent)
+    : QObject(parent), clock_(std::move(clock)), zone_(std::move(zone)) {
   QObject::connect(&displayLanguageSignals(), &DisplayLanguageSignals::changed, this, [this] {
     ++revision_;
     emit revisionChanged();
@@ -15,7 +17,9 @@ Presentation::Presentation(Now now, QTimeZone zone, QObject *parent)
 }
 
 Presentation *Presentation::create(QQmlEngine *engine, QJSEngine *) {
-  return new Presentation([] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone(), engine);
+  state::Container *container = state::Container::of(engine);
+  return new Presentation(container ? container->read(clockProvider) : systemClock(), QTimeZone::systemTimeZone(),
+                          engine);
 }
 
 QColor Presentation::presenceColor(const QString &presence) const { return tavu::presenceColor(presenceNamed(presence)); }
@@ -24,7 +28,7 @@ QString Presentation::presenceText(const QString &presence, qint64 lastSeenAt, i
   Colleague colleague;
   colleague.presence = presenceNamed(presence);
   colleague.lastSeenAt = lastSeenAt;
-  return tavu::presenceText(colleague, now_(), zone_);
+  return tavu::presenceText(colleague, clock_->now(), zone_);
 }
 
 QString Presentation::formatClock(const QDateTime &time) const { return tavu::formatClock(time, zone_); }
@@ -32,7 +36,7 @@ QString Presentation::formatDuration(qint64 seconds) const { return tavu::format
 QString Presentation::formatDurationWords(qint64 seconds) const {
   return tavu::formatDurationWords(std::chrono::seconds(seconds));
 }
-QString Presentation::formatWhen(const QDateTime &time, int) const { return tavu::formatWhen(time, now_(), zone_); }
-QString Presentation::dayHeading(const QDateTime &date, int) const { return tavu::dayHeading(date, now_(), zone_); }
+QString Presentation::formatWhen(const QDateTime &time, int) const { return tavu::formatWhen(time, clock_->now(), zone_); }
+QString Presentation::dayHeading(const QDateTime &date, int) const { return tavu::dayHeading(date, clock_->now(), zone_); }
 
 }  // namespace tavu

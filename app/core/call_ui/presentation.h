@@ -1,7 +1,10 @@
 #pragma once
 // The person and time texts as the QML blocks and screens read them: the formatters with "now"
-// and the time zone filled in, and the presence colour and line. `revision` changes with the
-// language and the digit mode, so bindings that pass it along show the texts anew.
+// (the wall time of the run's clock) and the time zone filled in, and the presence colour and
+// line. `revision` changes with the language and the digit mode, so bindings that pass it along
+// show the texts anew.
+
+#include "platform/timing/clock.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -11,7 +14,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
+#include <memory>
 
 namespace tavu {
 
@@ -22,9 +25,9 @@ class Presentation : public QObject {
   Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
  public:
-  using Now = std::function<QDateTime()>;
-
-  explicit Presentation(Now now, QTimeZone zone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
+  explicit Presentation(std::shared_ptr<Clock> clock, QTimeZone zone = QTimeZone::systemTimeZone(),
+                        QObject *parent = nullptr);
+  // On the clock of the engine's provider container (clockProvider), else the system clock.
   static Presentation *create(QQmlEngine *engine, QJSEngine *);
 
   int revision() const { return revision_; }
@@ -44,7 +47,7 @@ class Presentation : public QObject {
   void revisionChanged();
 
  private:
-  Now now_;
+  std::shared_ptr<Clock> clock_;
   QTimeZone zone_;
   int revision_ = 0;
 };

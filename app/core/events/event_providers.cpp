@@ -4,6 +4,7 @@
 #include "core/lifecycle/lifecycle_providers.h"
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
+#include "platform/state/clock_provider.h"
 
 namespace tavu {
 
@@ -12,10 +13,7 @@ const state::StreamProvider<TavuEvent> tavuEventsProvider(
       const std::optional<TavuApi> api = ref.watch(apiProvider);
       if (!api) return;
       // A child of the build's lifetime: the stream (and its connection) ends with the build.
-      EventStreamOptions options;
-      options.scheduler = ref.read(eventStreamSchedulerProvider);
-      options.now = ref.read(eventStreamClockProvider);
-      EventStream *stream = api->events(std::move(options)).release();
+      EventStream *stream = api->events({ref.read(clockProvider)}).release();
       stream->setParent(ref.lifetime());
       QObject::connect(stream, &EventStream::topic, ref.lifetime(), [sink](const QString &name) { sink.add(TavuEvent{name}); });
       QObject::connect(stream, &EventStream::failed, ref.lifetime(), [sink](const TavuApiException &error) {
@@ -27,15 +25,6 @@ const state::StreamProvider<TavuEvent> tavuEventsProvider(
         QObject::connect(sip, &SipService::networkChanged, stream, &EventStream::reconnectNow);
       stream->start();
     });
-
-const state::Provider<Scheduler> eventStreamSchedulerProvider(QStringLiteral("eventStreamSchedulerProvider"),
-                                                              [](state::Ref &) { return preciseScheduler(); });
-
-const state::Provider<WallClock> eventStreamClockProvider(QStringLiteral("eventStreamClockProvider"),
-                                                          [](state::Ref &) { return systemWallClock(); });
-
-const state::Provider<Scheduler> topicsSchedulerProvider(QStringLiteral("topicsSchedulerProvider"),
-                                                         [](state::Ref &) { return preciseScheduler(); });
 
 const state::NotifierProvider<TavuTopics> tavuTopicsProvider(QStringLiteral("tavuTopicsProvider"));
 

@@ -6,26 +6,17 @@
 #include "core/api/tavu_event.h"
 #include "core/events/tavu_topics.h"
 #include "platform/state/state.h"
-#include "platform/timing/scheduler.h"
 
 namespace tavu {
 
 // The events of the current API client's stream (TavuApi::events); without a client (signed out,
-// loading) no event ever comes. A new client ends the old stream, which closes its connection, and
-// listens to a new one. The stream connects again at once when the SIP engine sees the network
-// change, and when the application resumes after the connection has brought nothing for a long
-// time (EventStream::kQuietAfter): it may have died without a word. A resume with a live stream
-// sends nothing. A 401 of the stream arrives as the error "Signed out" (a TavuApiException with
-// status 401).
+// loading) no event ever comes. The stream waits and counts its silence on clockProvider. A new
+// client ends the old stream, which closes its connection, and listens to a new one. The stream
+// connects again at once when the SIP engine sees the network change, and when the application
+// resumes after the connection has brought nothing for a long time (EventStream::kQuietAfter): it
+// may have died without a word. A resume with a live stream sends nothing. A 401 of the stream
+// arrives as the error "Signed out" (a TavuApiException with status 401).
 extern const state::StreamProvider<TavuEvent> tavuEventsProvider;
-
-// The waits between the stream's connection attempts. Tests override it with a manual clock.
-extern const state::Provider<Scheduler> eventStreamSchedulerProvider;
-// The wall clock that tells how long the stream has been silent. Tests override it.
-extern const state::Provider<WallClock> eventStreamClockProvider;
-
-// The timers of the topic counting (the 400 ms debounce). Tests override it with a manual clock.
-extern const state::Provider<Scheduler> topicsSchedulerProvider;
 
 // The debounced count of each topic; the root keeps it alive while signed in.
 extern const state::NotifierProvider<TavuTopics> tavuTopicsProvider;

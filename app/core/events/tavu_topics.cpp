@@ -1,6 +1,7 @@
 #include "core/events/tavu_topics.h"
 
 #include "core/events/event_providers.h"
+#include "platform/state/clock_provider.h"
 
 namespace tavu {
 
@@ -11,7 +12,7 @@ qint64 topicSum(const TopicCounts &counts, const QStringList &topics) {
 }
 
 TopicCounts TavuTopics::build(state::Ref &ref) {
-  scheduler_ = ref.read(topicsSchedulerProvider);
+  clock_ = ref.read(clockProvider);
   // A count still in flight when the provider goes is lost.
   ref.onDispose([this] { pending_.clear(); });
   // Every new state of the stream counts the event it carries: a loading or error state still
@@ -25,7 +26,7 @@ TopicCounts TavuTopics::build(state::Ref &ref) {
 void TavuTopics::onTopic(const QString &topic) {
   auto &slot = pending_[topic];
   slot = std::make_unique<QObject>();  // the earlier timer of this topic, if any, is cancelled
-  scheduler_(kDebounce, slot.get(), [this, topic] { fire(topic); });
+  clock_->after(kDebounce, slot.get(), [this, topic] { fire(topic); });
 }
 
 void TavuTopics::fire(const QString &topic) {

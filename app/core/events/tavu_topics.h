@@ -1,10 +1,10 @@
 #pragma once
 // The server's events turned into one count per topic. A burst of events of one topic, each less
 // than 400 ms after the one before, raises that topic's count once, 400 ms after the last of them;
-// topics do not delay each other. Data providers watch sums of these counts (reloadOn).
+// topics do not delay each other. The timers run on clockProvider. Data providers watch sums of these counts (reloadOn).
 
 #include "platform/state/state.h"
-#include "platform/timing/scheduler.h"
+#include "platform/timing/clock.h"
 
 #include <QMap>
 #include <QObject>
@@ -33,7 +33,7 @@ class TavuTopics : public state::Notifier<TopicCounts> {
   void onTopic(const QString &topic);
   void fire(const QString &topic);
 
-  Scheduler scheduler_;
+  std::shared_ptr<Clock> clock_;
   // The pending timer of each topic: its task runs only while this context object lives, so
   // destroying the object cancels the timer.
   std::map<QString, std::unique_ptr<QObject>> pending_;

@@ -2,15 +2,13 @@
 
 #include "core/l10n/saved_display_preferences.h"
 
-#include <QDateTime>
+#include <utility>
 
 namespace tavu {
 
-std::shared_ptr<const DisplayPreferencesEnv> defaultDisplayPreferencesEnv() {
-  static const auto env = std::make_shared<const DisplayPreferencesEnv>(DisplayPreferencesEnv{
-      std::make_shared<const PreferenceFile>(QString::fromLatin1(kLanguageFileName)),
-      [] { return QDateTime::currentMSecsSinceEpoch(); }});
-  return env;
+std::shared_ptr<const DisplayPreferencesEnv> defaultDisplayPreferencesEnv(std::shared_ptr<Clock> clock) {
+  static const auto file = std::make_shared<const PreferenceFile>(QString::fromLatin1(kLanguageFileName));
+  return std::make_shared<const DisplayPreferencesEnv>(DisplayPreferencesEnv{file, std::move(clock)});
 }
 
 AppLanguage LanguageController::build(state::Ref &ref) {

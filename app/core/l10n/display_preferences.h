@@ -8,11 +8,11 @@
 
 #include "core/l10n/language.h"
 #include "core/prefs/preference_file.h"
+#include "platform/state/clock_provider.h"
 #include "platform/state/state.h"
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace tavu {
@@ -20,11 +20,13 @@ namespace tavu {
 // Where language.json lives and what time it is; tests override the provider.
 struct DisplayPreferencesEnv {
   std::shared_ptr<const PreferenceFile> file;
-  std::function<qint64()> nowMs;  // milliseconds since the Unix epoch
+  std::shared_ptr<Clock> clock;
 };
-std::shared_ptr<const DisplayPreferencesEnv> defaultDisplayPreferencesEnv();
+// The application's language.json, with `clock`.
+std::shared_ptr<const DisplayPreferencesEnv> defaultDisplayPreferencesEnv(std::shared_ptr<Clock> clock);
 inline const auto displayPreferencesEnvProvider = state::Provider<std::shared_ptr<const DisplayPreferencesEnv>>(
-    QStringLiteral("displayPreferencesEnvProvider"), [](state::Ref &) { return defaultDisplayPreferencesEnv(); });
+    QStringLiteral("displayPreferencesEnvProvider"),
+    [](state::Ref &ref) { return defaultDisplayPreferencesEnv(ref.read(clockProvider)); });
 
 namespace detail {
 // The part every controller shares: the file, the deferred load and the user-chose guard.
@@ -44,7 +46,7 @@ class SavedPreference : public state::Notifier<T> {
   }
   void userChose() { userChose_ = true; }
   void write(const nlohmann::ordered_json &entries) const { env_->file->merge(entries); }
-  qint64 now() const { return env_->nowMs(); }
+  qint64 now() const { return env_->clock->now().toMSecsSinceEpoch(); }  // milliseconds since the Unix epoch
   // What the saved object means for this preference (called once, when it was read).
   virtual void apply(const nlohmann::ordered_json &saved) = 0;
 

@@ -7,13 +7,13 @@ Q_DECLARE_LOGGING_CATEGORY(lcLinks)
 namespace tavu {
 
 void PhoneLinkDialer::linkArrived(const QString &number) {
-  pendingLink_ = PendingLink{number, clock_()};
+  pendingLink_ = PendingLink{number, clock_->elapsed()};
   dial();
 }
 
 void PhoneLinkDialer::dial() {
   if (!pendingLink_) return;
-  if (clock_() - pendingLink_->arrived > kMaxWait) {
+  if (clock_->elapsed() - pendingLink_->arrived > kMaxWait) {
     qCInfo(lcLinks) << "no line registered within" << kMaxWait.count() << "s; the phone link is dropped";
     pendingLink_.reset();
     return;

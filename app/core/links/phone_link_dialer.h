@@ -2,17 +2,19 @@
 // Dials the latest phone link as soon as a line is registered, at most 60 s after the link
 // reached the app; a link that arrives during a call only brings the window forward.
 
+#include "platform/timing/clock.h"
+
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tavu {
 
 class PhoneLinkDialer {
  public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
   static constexpr std::chrono::seconds kMaxWait{60};
 
   // What the dialer needs of the line engine and the desktop shell.
@@ -23,8 +25,8 @@ class PhoneLinkDialer {
     std::function<void()> showWindow;
   };
 
-  explicit PhoneLinkDialer(Calls calls, Clock clock = &std::chrono::steady_clock::now)
-      : calls_(std::move(calls)), clock_(std::move(clock)) {}
+  // The wait is counted on the monotonic time of `clock`.
+  PhoneLinkDialer(Calls calls, std::shared_ptr<Clock> clock) : calls_(std::move(calls)), clock_(std::move(clock)) {}
 
   // A number from a link: it replaces any link still waiting.
   void linkArrived(const QString &number);
@@ -36,12 +38,12 @@ class PhoneLinkDialer {
  private:
   struct PendingLink {
     QString number;
-    std::chrono::steady_clock::time_point arrived;
+    std::chrono::milliseconds arrived;
   };
   void dial();
 
   Calls calls_;
-  Clock clock_;
+  std::shared_ptr<Clock> clock_;
   std::optional<PendingLink> pendingLink_;
 };
 

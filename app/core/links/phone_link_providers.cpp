@@ -3,6 +3,7 @@
 #include "core/links/phone_link_service.h"
 #include "core/sip/sip_providers.h"
 #include "core/widgets/window_chrome.h"
+#include "platform/state/clock_provider.h"
 #include "platform/channel/host_messenger.h"
 #include "platform/window/window_manager.h"
 
@@ -22,7 +23,7 @@ const state::Provider<std::function<void()>> phoneLinkShowWindowProvider("phoneL
 
 const state::Provider<bool> phoneLinkDialerProvider("phoneLinkDialerProvider", [](state::Ref &ref) {
   auto *service = new PhoneLinkService(*ref.read(sipServiceProvider), ref.read(phoneLinkMessengerProvider),
-                                       ref.read(phoneLinkShowWindowProvider));
+                                       ref.read(phoneLinkShowWindowProvider), ref.read(clockProvider));
   ref.onDispose([service] { delete service; });
   return true;
 });

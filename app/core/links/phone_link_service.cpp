@@ -11,7 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcLinks)
 namespace tavu {
 
 PhoneLinkService::PhoneLinkService(SipService &sip, channel::BinaryMessenger *messenger,
-                                   std::function<void()> showWindow, PhoneLinkDialer::Clock clock, QObject *parent)
+                                   std::function<void()> showWindow, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent),
       dialer_(PhoneLinkDialer::Calls{[&sip] { return sip.canCall(); }, [&sip] { return !sip.currentCalls().isEmpty(); },
                                      [&sip](const QString &number) { sip.call(number); }, std::move(showWindow)},

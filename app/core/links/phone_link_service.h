@@ -18,7 +18,7 @@ class PhoneLinkService final : public QObject {
   // Installs the links handler and asks the host for its waiting links at once; lives as long
   // as the run (one per run: the root screen keeps it from the first session on).
   PhoneLinkService(SipService &sip, channel::BinaryMessenger *messenger, std::function<void()> showWindow,
-                   PhoneLinkDialer::Clock clock = &std::chrono::steady_clock::now, QObject *parent = nullptr);
+                   std::shared_ptr<Clock> clock, QObject *parent = nullptr);
 
   bool hasPendingLink() const { return dialer_.hasPendingLink(); }
 

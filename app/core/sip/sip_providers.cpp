@@ -1,14 +1,16 @@
 #include "core/sip/sip_providers.h"
 
 #include "core/sip/user_agent_factory.h"
+#include "platform/state/clock_provider.h"
 
 #include <QStandardPaths>
 
 namespace tavu {
 
-const state::Provider<SipServiceDeps> sipServiceDepsProvider("sipServiceDepsProvider", [](state::Ref &) {
+const state::Provider<SipServiceDeps> sipServiceDepsProvider("sipServiceDepsProvider", [](state::Ref &ref) {
   SipServiceDeps deps;
-  deps.userAgentFactory = defaultUserAgentFactory();
+  deps.clock = ref.read(clockProvider);
+  deps.userAgentFactory = defaultUserAgentFactory(deps.clock);
   return deps;
 });
 

@@ -16,7 +16,8 @@
 
 namespace tavu {
 
-// What the engine is built with: the real user agent, clock and network listing. Tests override it.
+// What the engine is built with: the real user agent, the run's clock and the network listing.
+// Tests override it.
 extern const state::Provider<SipServiceDeps> sipServiceDepsProvider;
 // Where dial_history.json lives: the application's data folder. Tests override it.
 extern const state::Provider<QString> dialHistoryFolderProvider;

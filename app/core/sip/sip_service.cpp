@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcSip, "tavu.sip")
 
@@ -56,10 +57,10 @@ class UnregisterWait final : public QObject {
 }  // namespace
 
 SipService::SipService(SipServiceDeps deps, QObject *parent)
-    : QObject(parent), deps_(std::move(deps)), lastConnect_(deps_.clock->now()) {}
+    : QObject(parent), deps_(std::move(deps)), lastConnect_(deps_.clock->elapsed()) {}
 
 SipService::~SipService() {
-  watchdog_.reset();
+  stopWatchdog();
   closed_ = true;
   for (const auto &line : lines_) line->stop();
   lines_.clear();
@@ -70,10 +71,10 @@ SipService::~SipService() {
 QCoro::Task<void> SipService::connect(QList<SipAccount> accounts) {
   const auto generation = ++generation_;
   accounts_ = accounts;
-  lastConnect_ = deps_.clock->now();
+  lastConnect_ = deps_.clock->elapsed();
 
-  watchdog_.reset();
-  watchdog_ = deps_.clock->every(watchdogInterval, [this] { watchdogTick(); });
+  stopWatchdog();
+  watchdog_ = deps_.clock->every(watchdogInterval, this, [this] { watchdogTick(); });
 
   stopLines();
   publishStatus(SipStatus::starting());
@@ -112,7 +113,7 @@ QCoro::Task<void> SipService::connect(QList<SipAccount> accounts) {
 
 QCoro::Task<void> SipService::disconnect() {
   const auto generation = ++generation_;
-  watchdog_.reset();
+  stopWatchdog();
   accounts_.clear();
 
   const auto live = agentCalls_.values();
@@ -158,10 +159,12 @@ bool SipService::canCall() const {
 void SipService::dispose() {
   if (closed_) return;
   ++generation_;
-  watchdog_.reset();
+  stopWatchdog();
   stopLines();
   closed_ = true;
 }
+
+void SipService::stopWatchdog() { deps_.clock->cancel(std::exchange(watchdog_, 0)); }
 
 void SipService::stopLines() {
   const auto stopped = std::move(lines_);
@@ -269,7 +272,7 @@ QCoro::Task<void> SipService::runWatchdogTick() {
   if (signature.isEmpty()) co_return;
 
   const auto delay = std::chrono::seconds(std::clamp(5 << std::clamp(reconnectCount_, 0, 4), 5, 60));
-  const auto sinceConnect = std::chrono::milliseconds(lastConnect_.msecsTo(deps_.clock->now()));
+  const auto sinceConnect = deps_.clock->elapsed() - lastConnect_;
   if (!changed && sinceConnect < delay) co_return;
 
   if (changed) {

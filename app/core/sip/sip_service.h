@@ -10,9 +10,9 @@
 #include "core/sip/call_info.h"
 #include "core/sip/network_signature.h"
 #include "core/sip/sip_account.h"
-#include "core/sip/sip_clock.h"
 #include "core/sip/sip_status.h"
 #include "platform/sipua/user_agent.h"
+#include "platform/timing/clock.h"
 
 #include <QHash>
 #include <QList>
@@ -36,7 +36,7 @@ class SipLine;
 
 struct SipServiceDeps {
   sipua::UserAgentFactory userAgentFactory;
-  std::shared_ptr<SipClock> clock = systemSipClock();
+  std::shared_ptr<Clock> clock = systemClock();
   AddressLister listAddresses = systemAddressLister();
   // How long disconnect() waits for the lines to unregister before it stops them anyway.
   std::chrono::milliseconds unregisterWait{3000};
@@ -106,6 +106,7 @@ class SipService final : public QObject {
   CallInfo *listed(const QString &callId);
   void markEnded(const QString &callId, const QString &reason, std::chrono::milliseconds removeAfter);
   void removeIfEnded(const QString &callId);
+  void stopWatchdog();
 
   SipServiceDeps deps_;
   SipStatus status_;
@@ -114,9 +115,9 @@ class SipService final : public QObject {
   QHash<QString, LinePtr> callLines_;
   QList<CallInfo> calls_;  // insertion order
   QList<SipAccount> accounts_;
-  std::unique_ptr<SipTimer> watchdog_;
+  Clock::TimerId watchdog_ = 0;
   QString lastSignature_;
-  QDateTime lastConnect_;
+  std::chrono::milliseconds lastConnect_;  // monotonic
   int reconnectCount_ = 0;
   // Bumped by every connect() and disconnect(): an older pass that resumes after a newer one
   // began stops there and leaves the lines to the newer one.

@@ -11,17 +11,17 @@ namespace tavu {
 
 #if TAVU_HAVE_WEBRTC
 
-sipua::UserAgentFactory defaultUserAgentFactory() {
+sipua::UserAgentFactory defaultUserAgentFactory(std::shared_ptr<Clock> clock) {
   media::ensureGstreamer();
   // One media factory for the whole process: agents keep a reference to it, and an agent may
   // outlive the engine that made it by a few event-loop turns.
   static auto *media = new media::WebRtcMediaFactory();
-  return []() -> std::unique_ptr<sipua::UserAgent> { return std::make_unique<sipua::WsUserAgent>(*media); };
+  return [clock]() -> std::unique_ptr<sipua::UserAgent> { return std::make_unique<sipua::WsUserAgent>(*media, clock); };
 }
 
 #else
 
-sipua::UserAgentFactory defaultUserAgentFactory() {
+sipua::UserAgentFactory defaultUserAgentFactory(std::shared_ptr<Clock>) {
   return []() -> std::unique_ptr<sipua::UserAgent> {
     qCWarning(lcSip) << "no call media is built into this program: the lines stay unconnected";
     return nullptr;

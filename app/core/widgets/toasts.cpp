@@ -6,7 +6,7 @@
 
 namespace tavu {
 
-Toasts::Toasts(Scheduler scheduler, QObject *parent) : QAbstractListModel(parent), scheduler_(std::move(scheduler)) {}
+Toasts::Toasts(std::shared_ptr<Clock> clock, QObject *parent) : QAbstractListModel(parent), clock_(std::move(clock)) {}
 
 Toasts &Toasts::instance() {
   static Toasts *toasts = new Toasts();
@@ -48,7 +48,7 @@ void Toasts::show(const QString &message, bool error) {
   entries_.push_back({id, tavu::tr(message), error});
   endInsertRows();
   current_ = id;
-  scheduler_(error ? kErrorTime : kShortTime, this, [this, id] { leave(id); });
+  clock_->after(error ? kErrorTime : kShortTime, this, [this, id] { leave(id); });
 }
 
 void Toasts::leave(int id) {

@@ -5,13 +5,14 @@
 // The entries are a list model; the QML toast host shows each entry and animates it in, and out
 // once it is leaving, then calls remove().
 
-#include "platform/timing/scheduler.h"
+#include "platform/timing/clock.h"
 
 #include <QAbstractListModel>
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace tavu {
@@ -26,7 +27,7 @@ class Toasts : public QAbstractListModel {
   static constexpr std::chrono::milliseconds kShortTime{2000};
   static constexpr std::chrono::milliseconds kErrorTime{5000};
 
-  explicit Toasts(Scheduler scheduler = preciseScheduler(), QObject *parent = nullptr);
+  explicit Toasts(std::shared_ptr<Clock> clock = systemClock(), QObject *parent = nullptr);
 
   // The instance the QML singleton and C++ callers share; made on first use.
   static Toasts &instance();
@@ -54,7 +55,7 @@ class Toasts : public QAbstractListModel {
   void leave(int id);
   int rowOf(int id) const;
 
-  Scheduler scheduler_;
+  std::shared_ptr<Clock> clock_;
   std::vector<Entry> entries_;
   int nextId_ = 1;
   int current_ = 0;  // id of the current toast, 0 for none

@@ -2,7 +2,7 @@
 // clock: registration and its refresh, the challenges, time-outs, bad input, recovery, and the
 // call cases whose timing matters.
 #include "platform/sipua/testing/fake_media.h"
-#include "platform/sipua/testing/manual_scheduler.h"
+#include "platform/timing/testing/manual_clock.h"
 #include "platform/sipua/sip_text.h"
 #include "platform/sipua/testing/recording_listener.h"
 #include "platform/sipua/ws_user_agent.h"
@@ -12,6 +12,7 @@
 
 using namespace tavu::sipua;
 using namespace tavu::sipua::testing;
+using tavu::testing::ManualClock;
 
 namespace {
 
@@ -24,7 +25,7 @@ QByteArray offer(MediaDirection d = MediaDirection::SendRecv) { return FakeMedia
 
 class AgentTest : public QObject {
   Q_OBJECT
-  std::shared_ptr<ManualScheduler> clock_;
+  std::shared_ptr<ManualClock> clock_;
   FakeMediaFactory media_;
   std::unique_ptr<WsUserAgent> agent_;
   RecordingListener events_;
@@ -107,7 +108,7 @@ class AgentTest : public QObject {
 
  private slots:
   void init() {
-    clock_ = std::make_shared<ManualScheduler>();
+    clock_ = std::make_shared<ManualClock>();
     // Keep-alive pings need a live peer between ticks; the manual clock jumps, so keep them out.
     SipTimings timings;
     timings.keepAliveIntervalMs = 24 * 3600 * 1000;
@@ -163,9 +164,9 @@ class AgentTest : public QObject {
     startAgent();
     completeRegistration(granted);
     QCOMPARE(events_.registrations.back().first, RegistrationState::Registered);
-    clock_->advance(refreshAfter * 1000 - 1);
+    clock_->advance(std::chrono::milliseconds(refreshAfter * 1000 - 1));
     QVERIFY(!peer_->saw([](const SipMessage &m) { return m.method() == QLatin1String("REGISTER"); }, 200));
-    clock_->advance(1);
+    clock_->advance(std::chrono::milliseconds(1));
     const auto refresh = peer_->nextRequest(QStringLiteral("REGISTER"));
     QVERIFY(refresh);
     QVERIFY(refresh->header(QStringLiteral("Contact")).contains(QLatin1String("expires=300")));
@@ -222,7 +223,7 @@ class AgentTest : public QObject {
   void registerTimesOut() {
     startAgent();
     QVERIFY(peer_->nextRequest(QStringLiteral("REGISTER")));
-    clock_->advance(32000);
+    clock_->advance(std::chrono::milliseconds(32000));
     QTRY_VERIFY(events_.hasRegistration(RegistrationState::RegistrationFailed));
     QCOMPARE(events_.registrations.back().second.statusCode, 408);
     QCOMPARE(events_.registrations.back().second.cause, QStringLiteral("Request Timeout"));
@@ -238,10 +239,10 @@ class AgentTest : public QObject {
     QVERIFY(un);
     QCOMPARE(un->header(QStringLiteral("Expires")), QStringLiteral("0"));
     // The peer never answers: the wait ends after the bound.
-    clock_->advance(4999);
+    clock_->advance(std::chrono::milliseconds(4999));
     QCoreApplication::processEvents();
     QVERIFY(!done);
-    clock_->advance(1);
+    clock_->advance(std::chrono::milliseconds(1));
     QTRY_VERIFY(done);
     QVERIFY(!agent_->isRegistered());
   }
@@ -290,10 +291,10 @@ class AgentTest : public QObject {
     QVERIFY(events_.hasRegistration(RegistrationState::Unregistered));
     QVERIFY(!agent_->isRegistered());
     // First retry between 2 s and 2.4 s: nothing before 2 s.
-    clock_->advance(1999);
+    clock_->advance(std::chrono::milliseconds(1999));
     QCoreApplication::processEvents();
     QCOMPARE(peer_->connections(), 1);
-    clock_->advance(401);
+    clock_->advance(std::chrono::milliseconds(401));
     QTRY_COMPARE(peer_->connections(), 2);
     QVERIFY(peer_->waitConnected());
     completeRegistration();
@@ -336,9 +337,9 @@ class AgentTest : public QObject {
     inviteExpires_ = expires;
     auto [call, invite] = incomingCall();
     QVERIFY(call);
-    clock_->advance(afterMs - 1);
+    clock_->advance(std::chrono::milliseconds(afterMs - 1));
     QVERIFY(!peer_->saw([&](const SipMessage &m) { return m.isResponse() && m.status() == status; }, 100));
-    clock_->advance(1);
+    clock_->advance(std::chrono::milliseconds(1));
     QVERIFY(peer_->nextResponse(status, QStringLiteral("INVITE")));
     QTRY_VERIFY(events_.lastCall(CallState::Failed, call.get()));
     QCOMPARE(events_.lastCall(CallState::Failed, call.get())->cause.cause, cause);
@@ -355,9 +356,9 @@ class AgentTest : public QObject {
     QVERIFY(ok);
     QVERIFY(ok->body().contains("a=sendrecv"));
     // The 2xx is repeated until the ACK comes: after 500 ms, 1 s, 2 s, ...
-    clock_->advance(500);
+    clock_->advance(std::chrono::milliseconds(500));
     QVERIFY(peer_->nextResponse(200, QStringLiteral("INVITE")));
-    clock_->advance(32000);
+    clock_->advance(std::chrono::milliseconds(32000));
     QVERIFY(peer_->nextRequest(QStringLiteral("BYE")));
     QTRY_VERIFY(events_.lastCall(CallState::Failed, call.get()));
     QCOMPARE(events_.lastCall(CallState::Failed, call.get())->cause.cause, QStringLiteral("No ACK"));
@@ -513,11 +514,11 @@ class AgentTest : public QObject {
     QTRY_VERIFY(events_.lastCall(CallState::Confirmed, call.get()));
     call->sendDtmf(QStringLiteral("1x#"));
     auto *session = media_.last();
-    clock_->advance(0);
+    clock_->advance(std::chrono::milliseconds(0));
     QCOMPARE(session->sentTones(), QStringLiteral("1"));
-    clock_->advance(169);
+    clock_->advance(std::chrono::milliseconds(169));
     QCOMPARE(session->sentTones(), QStringLiteral("1"));
-    clock_->advance(1);
+    clock_->advance(std::chrono::milliseconds(1));
     QCOMPARE(session->sentTones(), QStringLiteral("1#"));
 
     // Once the listener is gone, nothing reaches it, even for events already on their way.

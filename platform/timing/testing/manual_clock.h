@@ -1,67 +1,62 @@
 #pragma once
-// A Scheduler for tests whose time moves only when the test calls advance(): each delayed task runs
-// at its own due time, in due order (ties in the order they were scheduled), unless its context is
-// gone by then (a task without a context always runs, as with QTimer).
+// A Clock for tests whose time moves only when the test calls advance(): each timer runs at its
+// own due time, in due order (ties in the order the timers were made), unless it was cancelled or
+// its context is gone by then; a timer without a context always runs, as with QTimer. Tasks that
+// the running tasks schedule within the same span run too. Wall time and monotonic time move
+// together.
 
-#include "platform/timing/scheduler.h"
+#include "platform/timing/clock.h"
 
 #include <QPointer>
 
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace tavu::testing {
 
-class ManualClock {
+class ManualClock final : public Clock {
  public:
-  Scheduler scheduler() {
-    return [this](std::chrono::milliseconds delay, QObject *context, std::function<void()> task) {
-      tasks_.emplace(Key{now_ + std::max<std::int64_t>(0, delay.count()), ++order_},
-                     Entry{delay, context != nullptr, QPointer<QObject>(context), std::move(task)});
-    };
-  }
+  explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0)));
 
-  std::int64_t nowMs() const { return now_; }
+  QDateTime now() const override;
+  std::chrono::milliseconds elapsed() const override { return std::chrono::milliseconds(elapsed_); }
+  TimerId after(std::chrono::milliseconds delay, QObject *context, std::function<void()> task) override;
+  TimerId every(std::chrono::milliseconds interval, QObject *context, std::function<void()> tick) override;
+  void cancel(TimerId id) override;
 
-  // Moves time forward by `by`, running every task that falls due on the way (also tasks that
-  // those tasks schedule within the same span).
-  void advance(std::chrono::milliseconds by) {
-    const std::int64_t end = now_ + by.count();
-    while (!tasks_.empty() && tasks_.begin()->first.due <= end) {
-      auto node = tasks_.extract(tasks_.begin());
-      now_ = node.key().due;
-      if (node.mapped().live()) node.mapped().run();
-    }
-    now_ = end;
-  }
+  // Moves both times forward by `by`, running every task that falls due on the way.
+  void advance(std::chrono::milliseconds by);
+  // Sets the wall time alone, as when the computer's clock is set; monotonic time stays.
+  void setNow(const QDateTime &wall);
 
-  // The delays (as asked for) of the tasks still waiting whose context is alive, in due order.
-  std::vector<std::chrono::milliseconds> pendingDelays() const {
-    std::vector<std::chrono::milliseconds> out;
-    for (const auto &[key, entry] : tasks_) {
-      if (entry.live()) out.push_back(entry.delay);
-    }
-    return out;
-  }
+  // The delays (as asked for) of the timers still waiting whose context is alive, in due order.
+  std::vector<std::chrono::milliseconds> pendingDelays() const;
+  std::size_t pending() const { return pendingDelays().size(); }
 
  private:
   struct Key {
     std::int64_t due;
     std::uint64_t order;
-    bool operator<(const Key &other) const { return std::pair(due, order) < std::pair(other.due, other.order); }
+    bool operator<(const Key &other) const;
   };
   struct Entry {
+    TimerId id;
     std::chrono::milliseconds delay;
-    bool hasContext = false;
+    bool repeat;
+    bool hasContext;
     QPointer<QObject> context;
     std::function<void()> run;
     bool live() const { return !hasContext || context; }
   };
-  std::map<Key, Entry> tasks_;
-  std::int64_t now_ = 0;
+  TimerId add(std::chrono::milliseconds delay, bool repeat, QObject *context, std::function<void()> task);
+
+  std::map<Key, Entry> timers_;
+  std::unordered_map<TimerId, Key> keys_;  // waiting timers, and a repeating one while it runs
+  QDateTime wallStart_;
+  std::int64_t elapsed_ = 0;
   std::uint64_t order_ = 0;
 };
 

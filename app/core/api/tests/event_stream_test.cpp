@@ -25,7 +25,7 @@ const QByteArray kPath = "/api/phone/events";
 
 struct Fixture {
   PhoneSystem system;
-  testing::ManualClock clock;
+  std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
   QString token;
   std::unique_ptr<EventStream> stream;
   QStringList topics;
@@ -35,7 +35,7 @@ struct Fixture {
     if (!system.start()) qFatal("%s", qPrintable(system.errorString()));
     token = system.issueToken();
     TavuApi api(system.address(), token);
-    stream = api.events({clock.scheduler(), maxLine});
+    stream = api.events({clock, maxLine});
     QObject::connect(stream.get(), &EventStream::topic, [this](const QString &name) { topics.append(name); });
     QObject::connect(stream.get(), &EventStream::failed,
                      [this](const TavuApiException &error) { failures.append(error); });
@@ -49,7 +49,7 @@ struct Fixture {
 
 // Waits until the loop sleeps: true when it waits exactly `delay` (and nothing else).
 bool waitsFor(Fixture &f, milliseconds delay) {
-  return QTest::qWaitFor([&] { return !f.clock.pendingDelays().empty(); }, 5000) && f.clock.pendingDelays() == Waits{delay};
+  return QTest::qWaitFor([&] { return !f.clock->pendingDelays().empty(); }, 5000) && f.clock->pendingDelays() == Waits{delay};
 }
 
 }  // namespace
@@ -65,24 +65,24 @@ class EventStreamTest : public QObject {
     f.stream->start();
     QVERIFY(waitsFor(f, milliseconds(2000)));
     QVERIFY(f.system.setListening(false));
-    f.clock.advance(milliseconds(2000));
+    f.clock->advance(milliseconds(2000));
     QVERIFY(waitsFor(f, milliseconds(4000)));
     QVERIFY(f.system.setListening(true));
     f.fail(503);
-    f.clock.advance(milliseconds(4000));
+    f.clock->advance(milliseconds(4000));
     QVERIFY(waitsFor(f, milliseconds(8000)));
     QVERIFY(f.topics.isEmpty());
     QCOMPARE(f.attempts(), 2);  // the refused one never arrived
-    f.clock.advance(milliseconds(8000));
+    f.clock->advance(milliseconds(8000));
     QTRY_COMPARE(f.system.openEventStreams(), 1);
     QTRY_COMPARE(f.topics, QStringList{"connected"});
-    QVERIFY(f.clock.pendingDelays().empty());
+    QVERIFY(f.clock->pendingDelays().empty());
     f.system.dropEventStreams();
     QVERIFY(waitsFor(f, milliseconds(2000)));
-    f.clock.advance(milliseconds(1999));
+    f.clock->advance(milliseconds(1999));
     QTest::qWait(20);
     QCOMPARE(f.attempts(), 3);  // not before the 2 s are up
-    f.clock.advance(milliseconds(1));
+    f.clock->advance(milliseconds(1));
     QTRY_COMPARE(f.topics, (QStringList{"connected", "connected"}));
     QCOMPARE(f.attempts(), 4);
     QVERIFY(f.failures.isEmpty());
@@ -94,7 +94,7 @@ class EventStreamTest : public QObject {
     f.stream->start();
     for (const int seconds : {2, 4, 8, 16, 32, 60, 60, 60}) {
       QVERIFY2(waitsFor(f, milliseconds(seconds * 1000)), qPrintable(QString::number(seconds)));
-      f.clock.advance(milliseconds(seconds * 1000));
+      f.clock->advance(milliseconds(seconds * 1000));
     }
     QTRY_COMPARE(f.topics, QStringList{"connected"});
     QCOMPARE(f.attempts(), 9);
@@ -108,7 +108,7 @@ class EventStreamTest : public QObject {
     QVERIFY(waitsFor(f, milliseconds(2000)));
     QCOMPARE(f.topics, (QStringList{"connected", "calls"}));  // the unfinished "status" is dropped
     QCOMPARE(f.stream->lastEventId(), std::optional<QString>("41"));
-    f.clock.advance(milliseconds(2000));
+    f.clock->advance(milliseconds(2000));
     QTRY_COMPARE(f.system.openEventStreams(), 1);
 
     const auto &first = f.system.requests().at(0);
@@ -134,7 +134,7 @@ class EventStreamTest : public QObject {
     QTRY_COMPARE(f.topics, (QStringList{"connected", "voicemail", "calls"}));
     f.system.dropEventStreams();
     QVERIFY(waitsFor(f, milliseconds(2000)));
-    f.clock.advance(milliseconds(2000));
+    f.clock->advance(milliseconds(2000));
     QTRY_COMPARE(f.attempts(), 2);
     QCOMPARE(f.system.requests().last().header("Last-Event-ID"), QByteArray("7"));
   }
@@ -174,8 +174,8 @@ class EventStreamTest : public QObject {
     QCOMPARE(f.failures[0].error(), QStringLiteral("Signed out"));
     QCOMPARE(f.failures[0].statusCode(), std::optional<int>(401));
     QVERIFY(f.stream->stopped());
-    QVERIFY(f.clock.pendingDelays().empty());
-    f.clock.advance(milliseconds(120000));
+    QVERIFY(f.clock->pendingDelays().empty());
+    f.clock->advance(milliseconds(120000));
     f.stream->reconnectNow();
     QTest::qWait(50);
     QCOMPARE(f.attempts(), 1);
@@ -190,11 +190,11 @@ class EventStreamTest : public QObject {
     f.stream->start();
     for (const int seconds : {2, 4, 8}) {
       QVERIFY(waitsFor(f, milliseconds(seconds * 1000)));
-      f.clock.advance(milliseconds(seconds * 1000));
+      f.clock->advance(milliseconds(seconds * 1000));
     }
     QVERIFY(waitsFor(f, milliseconds(16000)));
     f.stream->reconnectNow();
-    QVERIFY(f.clock.pendingDelays().empty());
+    QVERIFY(f.clock->pendingDelays().empty());
     QTRY_COMPARE(f.topics, QStringList{"connected"});
     QCOMPARE(f.attempts(), 5);
 
@@ -219,8 +219,8 @@ class EventStreamTest : public QObject {
     else QTRY_COMPARE(f.system.openEventStreams(), 1);
     f.stream.reset();
     QTRY_COMPARE(f.system.openEventStreams(), 0);
-    QVERIFY(f.clock.pendingDelays().empty());
-    f.clock.advance(milliseconds(60000));
+    QVERIFY(f.clock->pendingDelays().empty());
+    f.clock->advance(milliseconds(60000));
     QTest::qWait(50);
     QCOMPARE(f.attempts(), 1);
   }

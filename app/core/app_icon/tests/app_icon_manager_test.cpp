@@ -3,7 +3,8 @@
 #include "core/app_icon/app_icon_providers.h"
 #include "core/l10n/display_preferences.h"
 #include "core/lifecycle/lifecycle_providers.h"
-#include "platform/timing/testing/manual_scheduler.h"
+#include "platform/state/clock_provider.h"
+#include "platform/timing/testing/manual_clock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,18 +18,16 @@ class AppIconManagerTest : public QObject {
 
   QTemporaryDir dir_;
   std::shared_ptr<const tavu::PreferenceFile> file_;
-  QDateTime now_;
-  tavu::testing::ManualScheduler scheduler_;
+  std::shared_ptr<tavu::testing::ManualClock> clock_;
   tavu::AppLifecycle lifecycle_;
 
   QString path() const { return dir_.filePath(QStringLiteral("language.json")); }
 
   std::unique_ptr<Container> makeContainer() {
-    auto prefs = std::make_shared<const tavu::DisplayPreferencesEnv>(tavu::DisplayPreferencesEnv{file_, [] { return 0; }});
-    auto env = std::make_shared<const tavu::AppIconEnv>(tavu::AppIconEnv{[this] { return now_; }, scheduler_.scheduler()});
+    auto prefs = std::make_shared<const tavu::DisplayPreferencesEnv>(tavu::DisplayPreferencesEnv{file_, clock_});
     return std::make_unique<Container>(QList<tavu::state::Override>{
         tavu::displayPreferencesEnvProvider.overrideWithValue(prefs),
-        tavu::appIconEnvProvider.overrideWithValue(env),
+        tavu::clockProvider.overrideWithValue<std::shared_ptr<tavu::Clock>>(clock_),
         tavu::appLifecycleProvider.overrideWithValue(&lifecycle_),
     });
   }
@@ -47,8 +46,7 @@ class AppIconManagerTest : public QObject {
  private slots:
   void init() {
     QFile::remove(path());
-    scheduler_.tasks.clear();
-    now_ = QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::LocalTime);
+    clock_ = std::make_shared<tavu::testing::ManualClock>(QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::LocalTime));
     const QString folder = dir_.path();
     file_ = std::make_shared<const tavu::PreferenceFile>(QStringLiteral("language.json"),
                                                          [folder]() -> std::optional<QString> { return folder; });
@@ -76,9 +74,7 @@ class AppIconManagerTest : public QObject {
     QCOMPARE(manager->holidaySkip(), holidaySkip);
     QCOMPARE(manager->appliedIcon(), appliedIcon);
     // The icon is asked for once, 400 ms after the start, while the manager lives.
-    QCOMPARE(scheduler_.tasks.size(), size_t(1));
-    QCOMPARE(scheduler_.tasks[0].delay, std::chrono::milliseconds(400));
-    QVERIFY(scheduler_.tasks[0].context);
+    QCOMPARE(clock_->pendingDelays(), std::vector{std::chrono::milliseconds(400)});  // its context alive
   }
 
   void pickingDuringAHolidaySkipsIt_data() {
@@ -96,7 +92,7 @@ class AppIconManagerTest : public QObject {
     writeFile(before);
     auto c = makeContainer();
     const tavu::AppIconManager *manager = c->read(tavu::appIconManagerProvider);
-    now_ = now;
+    clock_->setNow(now);
     pick(*c);
     if (stored.isEmpty()) {
       QCOMPARE(manager->holidaySkip(), QStringLiteral("nowruz:2025-3-15"));
@@ -116,10 +112,10 @@ class AppIconManagerTest : public QObject {
   void everyPickCounts() {
     auto c = makeContainer();
     const tavu::AppIconManager *manager = c->read(tavu::appIconManagerProvider);
-    now_ = QDateTime(QDate(2026, 10, 6), QTime(8, 0), Qt::LocalTime);
+    clock_->setNow(QDateTime(QDate(2026, 10, 6), QTime(8, 0), Qt::LocalTime));
     pick(*c);
     QCOMPARE(manager->holidaySkip(), QStringLiteral("mehregan:2026-10-5"));
-    now_ = QDateTime(QDate(2026, 12, 18), QTime(8, 0), Qt::LocalTime);
+    clock_->setNow(QDateTime(QDate(2026, 12, 18), QTime(8, 0), Qt::LocalTime));
     pick(*c);
     QCOMPARE(manager->holidaySkip(), QStringLiteral("yalda:2026-12-18"));
     QCOMPARE(QString::fromStdString(file_->read().value("holidaySkip", "")), QStringLiteral("yalda:2026-12-18"));
@@ -129,9 +125,9 @@ class AppIconManagerTest : public QObject {
     auto c = makeContainer();
     c->read(tavu::appIconManagerProvider);
     c->invalidate(tavu::appIconManagerProvider);
-    QVERIFY(!scheduler_.tasks[0].context);  // the delayed step died with the manager
+    QVERIFY(clock_->pendingDelays().empty());  // the delayed step died with the manager
     emit lifecycle_.resumed();
-    now_ = QDateTime(QDate(2026, 12, 20), QTime(21, 0), Qt::LocalTime);
+    clock_->setNow(QDateTime(QDate(2026, 12, 20), QTime(21, 0), Qt::LocalTime));
     pick(*c);
     QVERIFY(!QFile::exists(path()));  // nobody listens to picks any more
   }

@@ -21,7 +21,7 @@ namespace {
 
 struct SoundsFixture {
   FakeAgents agents;
-  std::shared_ptr<FakeSipClock> clock = std::make_shared<FakeSipClock>();
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   QTemporaryDir folder;
   platform::testing::FakeAudioPlayerFactory players;
   TavuSounds cues{players};

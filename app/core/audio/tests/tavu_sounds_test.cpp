@@ -3,7 +3,7 @@
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
 
-#include "platform/timing/testing/manual_scheduler.h"
+#include "platform/timing/testing/manual_clock.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -107,18 +107,17 @@ class TavuSoundsTest : public QObject {
 
   void previewStopsAfterItsOwnTime() {
     FakeAudioPlayerFactory factory;
-    testing::ManualScheduler time;
-    TavuSounds sounds(factory, time.scheduler());
+    auto time = std::make_shared<testing::ManualClock>();
+    TavuSounds sounds(factory, time);
 
     sounds.previewRingtone(Ringtone::soft);
-    QCOMPARE(time.tasks.size(), size_t(1));
-    QCOMPARE(time.tasks[0].delay, milliseconds(2600));
+    QCOMPARE(time->pendingDelays(), std::vector{milliseconds(2600)});
     sounds.previewRingtone(Ringtone::bright);  // within 2600 ms: the first player is released
     QVERIFY(factory.journal.contains("p1 dispose"));
     QCOMPARE(factory.players[1]->source(), QStringLiteral("/assets/sounds/tavu_ringtone_bright.m4a"));
     QVERIFY(factory.players[1]->isPlaying());
 
-    time.runAll();  // the first timer finds its player gone; the second stops the second preview
+    time->advance(milliseconds(2600));  // the first timer finds its player gone; the second stops the second preview
     QVERIFY(!factory.players[1]->isPlaying());
     QCOMPARE(factory.journal.filter("p2 stop").size(), 1);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The data providers over the test telephone system (in-process, loopback): a container whose
 // session is set by the test, server events fed by the test with the topic timers on a manual
-// clock, and language.json in a temporary folder with a clock the test sets.
+// clock, and language.json in a temporary folder on that clock, which the test also sets.
 
 #include "core/api/tavu_api.h"
 #include "core/api/tests/wait_task.h"
@@ -9,6 +9,8 @@
 #include "core/l10n/display_preferences.h"
 #include "core/session/session_providers.h"
 #include "core/session/tests/test_session.h"
+#include "platform/state/clock_provider.h"
+#include "platform/timing/testing/manual_clock.h"
 #include "tools/phone-system/phone_system.h"
 
 #include <QFile>
@@ -25,19 +27,19 @@ class DataFixture {
  public:
   QTemporaryDir temp;
   phonesystem::PhoneSystem phone;
-  std::shared_ptr<qint64> nowMs = std::make_shared<qint64>(0);
   EventFeed events;
-  ManualClock clock;
+  // The topic timers and language.json's time; it starts at the Unix epoch.
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(0));
   std::unique_ptr<state::Container> c;
 
   DataFixture() {
     if (!phone.start()) qFatal("test telephone system: %s", qPrintable(phone.errorString()));
     auto env = std::make_shared<DisplayPreferencesEnv>();
     env->file = std::make_shared<const PreferenceFile>(temp.path() + QStringLiteral("/language.json"));
-    env->nowMs = [now = nowMs] { return *now; };
+    env->clock = clock;
     c = std::make_unique<state::Container>(QList<state::Override>{
         TestSession::override(), events.stream(),
-        topicsOn(clock),
+        clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock),
         displayPreferencesEnvProvider.overrideWithValue(std::shared_ptr<const DisplayPreferencesEnv>(env))});
   }
 
@@ -55,7 +57,7 @@ class DataFixture {
   // One debounced count of `topic`, and the reloads it causes started.
   void count(const QString &topic) {
     events.add(topic);
-    clock.advance(TavuTopics::kDebounce);
+    clock->advance(TavuTopics::kDebounce);
     c->flush();
   }
 

@@ -324,7 +324,7 @@ class DataProvidersTest : public QObject {
     QFETCH(qint64, seenAt);
     QFETCH(int, count);
     f->script(kHistory, Json::object({{"calls", Json::array({call})}}));
-    *f->nowMs = seenAt;
+    f->clock->setNow(QDateTime::fromMSecsSinceEpoch(seenAt));
     f->c->notifier(recentsSeenProvider).markSeen();
     auto keep = f->c->listen(unseenMissedProvider, [](int) {});
     signInWithHistory();
@@ -341,7 +341,7 @@ class DataProvidersTest : public QObject {
     waitTask(history().loadMore());  // the third page holds a missed call to the second line
     f->c->flush();
     QCOMPARE(historyPage().calls.size(), 7);
-    *f->nowMs = 1765090001000;
+    f->clock->setNow(QDateTime::fromMSecsSinceEpoch(1765090001000));
     f->c->notifier(recentsSeenProvider).markSeen();
     f->c->flush();
     QCOMPARE(counts, (QList<int>{1, 2, 0}));

@@ -1,9 +1,7 @@
 #pragma once
-// Test seams of the events area: a hand-fed event stream in place of the server's, and the topic
-// timers on a manual clock.
+// Test seam of the events area: a hand-fed event stream in place of the server's.
 
 #include "core/events/event_providers.h"
-#include "platform/timing/testing/manual_clock.h"
 
 #include <QString>
 
@@ -31,7 +29,5 @@ class EventFeed {
   }
   std::shared_ptr<std::optional<state::Sink<TavuEvent>>> sink_ = std::make_shared<std::optional<state::Sink<TavuEvent>>>();
 };
-
-inline state::Override topicsOn(ManualClock &clock) { return topicsSchedulerProvider.overrideWithValue(clock.scheduler()); }
 
 }  // namespace tavu::testing

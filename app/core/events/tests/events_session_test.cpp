@@ -7,6 +7,7 @@
 #include "core/lifecycle/lifecycle_providers.h"
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
+#include "platform/state/clock_provider.h"
 #include "platform/timing/testing/manual_clock.h"
 #include "session_fixture.h"
 
@@ -29,7 +30,7 @@ class EventsSessionTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<SessionFixture> f;
-  testing::ManualClock clock;
+  std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
   std::unique_ptr<state::Container> c;
   QStringList seen;  // each state of the event stream: a topic, "!<error>" or "loading"
   state::Subscription events;
@@ -41,8 +42,7 @@ class EventsSessionTest : public QObject {
         sessionStoreProvider.overrideWithValue(std::shared_ptr<const SessionStore>(f->store)),
         sipServiceProvider.overrideWithValue(f->engine.service.get()),
         appLifecycleProvider.overrideWithValue(&f->lifecycle),
-        eventStreamSchedulerProvider.overrideWithValue(clock.scheduler()),
-        eventStreamClockProvider.overrideWithValue(WallClock([this] { return clock.nowMs(); }))});
+        clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)});
     QTRY_VERIFY(!c->read(sessionProvider).isLoading());
     events = c->listen(tavuEventsProvider, [this](const state::AsyncValue<TavuEvent> &value) {
       if (value.hasError() && !value.isLoading()) seen.append(QLatin1Char('!') + value.errorText());
@@ -82,7 +82,7 @@ class EventsSessionTest : public QObject {
     waitTask(controller().signOut());
     c->flush();
     QTRY_COMPARE(f->phone.openEventStreams(), 0);
-    QVERIFY(clock.pendingDelays().empty());
+    QVERIFY(clock->pendingDelays().empty());
 
     signIn();
     QTRY_COMPARE(f->phone.openEventStreams(), 1);
@@ -100,17 +100,17 @@ class EventsSessionTest : public QObject {
     // The server counts a stream as open before its answer reaches the client.
     QTRY_COMPARE(seen.count(QStringLiteral("connected")), 1);
     QTRY_COMPARE(f->requestsTo(kMe), 1);
-    clock.advance(EventStream::kQuietAfter / 2);
+    clock->advance(EventStream::kQuietAfter / 2);
     f->phone.sendEvent(QStringLiteral("calls"));
     QTRY_COMPARE(seen.last(), QStringLiteral("calls"));
     const qsizetype requests = f->phone.requests().size();
-    clock.advance(EventStream::kQuietAfter - milliseconds(1));
+    clock->advance(EventStream::kQuietAfter - milliseconds(1));
     emit f->lifecycle.resumed();
     QTest::qWait(100);
     QCOMPARE(f->phone.requests().size(), requests);
     QCOMPARE(f->phone.openEventStreams(), 1);
 
-    clock.advance(milliseconds(1));
+    clock->advance(milliseconds(1));
     emit f->lifecycle.resumed();
     QTRY_COMPARE(f->requestsTo(kEvents), 2);
     QTRY_COMPARE(f->phone.openEventStreams(), 1);

@@ -3,6 +3,8 @@
 
 #include "core/events/reload_on.h"
 #include "core/events/tests/event_feed.h"
+#include "platform/state/clock_provider.h"
+#include "platform/timing/testing/manual_clock.h"
 
 #include "platform/state/tests/deferred.h"
 
@@ -44,16 +46,16 @@ const state::FutureProvider<int> pageProvider(QStringLiteral("pageProvider"), []
 });
 
 struct Fixture {
-  ManualClock clock;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   EventFeed feed;
   Gate gate;
-  state::Container container{{feed.stream(), topicsOn(clock), gateProvider.overrideWithValue(&gate)}};
+  state::Container container{{feed.stream(), clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock), gateProvider.overrideWithValue(&gate)}};
   state::Subscription watching = container.listen(pageProvider, [](const state::AsyncValue<int> &) {});
 
   // One debounced count of `topic`, and the reload it may cause started.
   void count(const QString &topic) {
     feed.add(topic);
-    clock.advance(TavuTopics::kDebounce);
+    clock->advance(TavuTopics::kDebounce);
     container.flush();
   }
   state::AsyncValue<int> shown() { return state::settled(container.read(pageProvider)); }
@@ -92,10 +94,10 @@ class ReloadOnTest : public QObject {
     f.gate.answer(1);
     for (int i = 0; i < 5; ++i) {
       f.feed.add(QStringLiteral("calls"));
-      f.clock.advance(milliseconds(100));
+      f.clock->advance(milliseconds(100));
       f.container.flush();
     }
-    f.clock.advance(TavuTopics::kDebounce);
+    f.clock->advance(TavuTopics::kDebounce);
     f.container.flush();
     QCOMPARE(f.gate.runs, 2);
   }

@@ -1,6 +1,8 @@
 // The per-topic debounce of the server's events, on a manual clock.
 
 #include "core/events/tests/event_feed.h"
+#include "platform/state/clock_provider.h"
+#include "platform/timing/testing/manual_clock.h"
 
 #include <QTest>
 
@@ -53,35 +55,35 @@ class TopicsTest : public QObject {
   void debounce() {
     QFETCH(QStringList, events);
     QFETCH(QStringList, changes);
-    ManualClock clock;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     EventFeed feed;
-    state::Container container({feed.stream(), topicsOn(clock)});
+    state::Container container({feed.stream(), clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)});
     QStringList seen;
     auto subscription = container.listen(tavuTopicsProvider, [&](const std::optional<TopicCounts> &before, const TopicCounts &after) {
       for (auto it = after.cbegin(); it != after.cend(); ++it) {
         if (!before || before->value(it.key()) != it.value())
-          seen.append(QStringLiteral("%1:%2=%3").arg(clock.nowMs()).arg(it.key()).arg(it.value()));
+          seen.append(QStringLiteral("%1:%2=%3").arg(clock->elapsed().count()).arg(it.key()).arg(it.value()));
       }
     });
     QVERIFY(feed.listened());
     for (const Step &step : steps(events)) {
-      clock.advance(milliseconds(step.at - clock.nowMs()));
+      clock->advance(milliseconds(step.at - clock->elapsed().count()));
       if (step.topic == QLatin1String("!")) feed.fail(QStringLiteral("broken"));
       else feed.add(step.topic);
     }
-    clock.advance(milliseconds(10000));
+    clock->advance(milliseconds(10000));
     QCOMPARE(seen, changes);
   }
 
   void startsEmptyAndKeepsCountsOfOtherTopics() {
-    ManualClock clock;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     EventFeed feed;
-    state::Container container({feed.stream(), topicsOn(clock)});
+    state::Container container({feed.stream(), clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)});
     QVERIFY(container.read(tavuTopicsProvider).isEmpty());
     feed.add(QStringLiteral("calls"));
-    clock.advance(milliseconds(400));
+    clock->advance(milliseconds(400));
     feed.add(QStringLiteral("status"));
-    clock.advance(milliseconds(400));
+    clock->advance(milliseconds(400));
     QCOMPARE(container.read(tavuTopicsProvider), (TopicCounts{{"calls", 1}, {"status", 1}}));
     QCOMPARE(topicSum(container.read(tavuTopicsProvider), {"calls", "connected", "status"}), 2);
   }
@@ -89,16 +91,16 @@ class TopicsTest : public QObject {
   // A count in flight when the provider goes is lost, and its timer must not reach the notifier
   // that is gone.
   void disposingCancelsThePendingTimers() {
-    ManualClock clock;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     EventFeed feed;
-    auto container = std::make_unique<state::Container>(QList<state::Override>{feed.stream(), topicsOn(clock)});
+    auto container = std::make_unique<state::Container>(QList<state::Override>{feed.stream(), clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)});
     container->read(tavuTopicsProvider);
     feed.add(QStringLiteral("calls"));
     feed.add(QStringLiteral("status"));
-    QCOMPARE(clock.pendingDelays(), (std::vector<milliseconds>{milliseconds(400), milliseconds(400)}));
+    QCOMPARE(clock->pendingDelays(), (std::vector<milliseconds>{milliseconds(400), milliseconds(400)}));
     container.reset();
-    QVERIFY(clock.pendingDelays().empty());
-    clock.advance(milliseconds(1000));
+    QVERIFY(clock->pendingDelays().empty());
+    clock->advance(milliseconds(1000));
   }
 };
 

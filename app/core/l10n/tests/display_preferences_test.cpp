@@ -1,6 +1,7 @@
 // The display preferences: defaults, round trips through language.json, malformed files, what
 // is written when, and that a late read never replaces what the user just chose.
 #include "core/l10n/display_preferences.h"
+#include "platform/timing/testing/manual_clock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,14 +18,14 @@ class DisplayPreferencesTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  qint64 now_ = 0;
+  std::shared_ptr<tavu::testing::ManualClock> clock_;
   std::shared_ptr<const tavu::PreferenceFile> file_;
 
   QString path() const { return dir_.filePath(QStringLiteral("language.json")); }
 
   std::unique_ptr<tavu::state::Container> makeContainer() {
     auto env = std::make_shared<const tavu::DisplayPreferencesEnv>(
-        tavu::DisplayPreferencesEnv{file_, [this] { return now_; }});
+        tavu::DisplayPreferencesEnv{file_, clock_});
     return std::make_unique<tavu::state::Container>(
         QList<tavu::state::Override>{tavu::displayPreferencesEnvProvider.overrideWithValue(env)});
   }
@@ -36,6 +37,7 @@ class DisplayPreferencesTest : public QObject {
   }
 
   Json saved() const { return file_->read(); }
+  void setNow(qint64 msSinceEpoch) { clock_->setNow(QDateTime::fromMSecsSinceEpoch(msSinceEpoch)); }
 
   // Lets the deferred reads of the file run.
   static void settle() { QCoreApplication::processEvents(); }
@@ -46,7 +48,8 @@ class DisplayPreferencesTest : public QObject {
     tavu::setCurrentLanguage(AppLanguage::en);
     tavu::setCurrentDigits(DigitsMode::all);
     tavu::setCurrentKeypadLatin(false);
-    now_ = 1000;
+    clock_ = std::make_shared<tavu::testing::ManualClock>();
+    setNow(1000);
     const QString folder = dir_.path();
     file_ = std::make_shared<const tavu::PreferenceFile>(QStringLiteral("language.json"),
                                                          [folder]() -> std::optional<QString> { return folder; });
@@ -61,7 +64,7 @@ class DisplayPreferencesTest : public QObject {
     c->read(tavu::groupRepeatedCallsProvider);
     c->read(tavu::appIconProvider);
     c->read(tavu::holidayIconsProvider);
-    now_ = 2000;  // the file is read a moment after start
+    setNow(2000);  // the file is read a moment after start
     settle();
     QCOMPARE(c->read(tavu::languageProvider), AppLanguage::en);
     QCOMPARE(c->read(tavu::digitsProvider), DigitsMode::all);
@@ -81,14 +84,14 @@ class DisplayPreferencesTest : public QObject {
       c->notifier(tavu::digitsProvider).set(DigitsMode::prose);
       c->notifier(tavu::keypadLatinProvider).set(true);
       c->notifier(tavu::groupRepeatedCallsProvider).set(false);
-      now_ = 1734300000123;
+      setNow(1734300000123);
       c->notifier(tavu::recentsSeenProvider).markSeen();
       settle();
     }
     tavu::setCurrentLanguage(AppLanguage::en);
     tavu::setCurrentDigits(DigitsMode::all);
     tavu::setCurrentKeypadLatin(false);
-    now_ = 5;
+    setNow(5);
     auto c = makeContainer();
     QCOMPARE(c->read(tavu::languageProvider), AppLanguage::en);  // until the file is read
     c->read(tavu::digitsProvider);
@@ -133,7 +136,7 @@ class DisplayPreferencesTest : public QObject {
     c->read(tavu::digitsProvider);
     c->read(tavu::keypadLatinProvider);
     c->read(tavu::groupRepeatedCallsProvider);
-    now_ = 77;
+    setNow(77);
     c->read(tavu::recentsSeenProvider);
     settle();
     QCOMPARE(c->read(tavu::languageProvider), language);
@@ -174,10 +177,10 @@ class DisplayPreferencesTest : public QObject {
   void markSeenWritesEveryTime() {
     auto c = makeContainer();
     settle();
-    now_ = 10;
+    setNow(10);
     c->notifier(tavu::recentsSeenProvider).markSeen();
     QCOMPARE(saved()["recentsSeenAt"].get<qint64>(), qint64(10));
-    now_ = 20;
+    setNow(20);
     c->notifier(tavu::recentsSeenProvider).markSeen();
     QCOMPARE(saved()["recentsSeenAt"].get<qint64>(), qint64(20));
     QCOMPARE(c->read(tavu::recentsSeenProvider), qint64(20));
@@ -190,7 +193,7 @@ class DisplayPreferencesTest : public QObject {
     c->notifier(tavu::languageProvider).set(AppLanguage::fa);
     c->notifier(tavu::digitsProvider).set(DigitsMode::dates);
     c->notifier(tavu::keypadLatinProvider).set(true);
-    now_ = 900;
+    setNow(900);
     c->notifier(tavu::recentsSeenProvider).markSeen();
     settle();
     QCOMPARE(c->read(tavu::languageProvider), AppLanguage::fa);
@@ -216,7 +219,7 @@ class DisplayPreferencesTest : public QObject {
     auto env = std::make_shared<const tavu::DisplayPreferencesEnv>(tavu::DisplayPreferencesEnv{
         std::make_shared<const tavu::PreferenceFile>(QStringLiteral("language.json"),
                                                      [] { return std::optional<QString>(); }),
-        [] { return qint64(1); }});
+        std::make_shared<tavu::testing::ManualClock>()});
     tavu::state::Container c({tavu::displayPreferencesEnvProvider.overrideWithValue(env)});
     c.notifier(tavu::languageProvider).set(AppLanguage::fa);
     settle();

@@ -1,4 +1,5 @@
 #include "core/links/phone_link_dialer.h"
+#include "platform/timing/testing/manual_clock.h"
 
 #include <QTest>
 
@@ -12,11 +13,11 @@ struct Lines {
   bool inCall = false;
   QStringList dialled;
   int windowShown = 0;
-  std::chrono::steady_clock::time_point now{};
+  std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
 
   PhoneLinkDialer dialer{PhoneLinkDialer::Calls{[this] { return registered; }, [this] { return inCall; },
                                                 [this](const QString &n) { dialled << n; }, [this] { ++windowShown; }},
-                         [this] { return now; }};
+                         clock};
 };
 
 }  // namespace
@@ -49,7 +50,7 @@ class PhoneLinkDialerTest : public QObject {
     lines.dialer.linkArrived("100");
     lines.dialer.sipStatusChanged();  // still nothing registered
     QVERIFY(lines.dialled.isEmpty());
-    lines.now += std::chrono::seconds(waitedSeconds);
+    lines.clock->advance(std::chrono::seconds(waitedSeconds));
     lines.registered = true;
     lines.dialer.sipStatusChanged();
     QCOMPARE(lines.dialled, dialled ? QStringList{"100"} : QStringList{});
@@ -71,9 +72,9 @@ class PhoneLinkDialerTest : public QObject {
   void aNewerLinkReplacesTheWaitingOne() {
     Lines lines;
     lines.dialer.linkArrived("1");
-    lines.now += 50s;
+    lines.clock->advance(50s);
     lines.dialer.linkArrived("2");
-    lines.now += 30s;  // 80 s after the first, 30 s after the second
+    lines.clock->advance(30s);  // 80 s after the first, 30 s after the second
     lines.registered = true;
     lines.dialer.sipStatusChanged();
     QCOMPARE(lines.dialled, QStringList{"2"});

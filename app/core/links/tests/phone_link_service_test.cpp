@@ -23,7 +23,7 @@ struct Road {
   host::LinksHost host{host::LinkHandlerSystem{}};
   EngineFixture engine;
   int windowShown = 0;
-  std::chrono::steady_clock::time_point now{};
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   std::unique_ptr<PhoneLinkService> service;
 
   Road() { hostEnd.connectTo(appEnd); }
@@ -34,7 +34,7 @@ struct Road {
   }
   void startService() {
     service = std::make_unique<PhoneLinkService>(*engine.service, &appEnd, [this] { ++windowShown; },
-                                                 [this] { return now; });
+                                                 clock);
     settle();
   }
   QStringList dialled() const {
@@ -60,7 +60,7 @@ class PhoneLinkServiceTest : public QObject {
     QVERIFY(road.dialled().isEmpty());
 
     road.engine.connectLines({account(1, QStringLiteral("alice")), account(2, QStringLiteral("bob"))});
-    road.now += 10s;
+    road.clock->advance(10s);
     road.engine.agents.agent(1)->registration(sipua::RegistrationState::Registered);
     settle();
     // Only the registered line (bob's) dials, with the number as it came: no caller-ID prefix.
@@ -95,7 +95,7 @@ class PhoneLinkServiceTest : public QObject {
     road.host.SetUpLinksChannel(road.hostEnd, "tel:300");
     road.startService();
     road.engine.connectLines({account(1, QStringLiteral("alice"))});
-    road.now += 61s;
+    road.clock->advance(61s);
     road.engine.registerAll();
     settle();
     QVERIFY(road.dialled().isEmpty());

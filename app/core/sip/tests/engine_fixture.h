@@ -3,7 +3,7 @@
 // publishes recorded.
 
 #include "core/sip/sip_service.h"
-#include "fake_sip_clock.h"
+#include "platform/timing/testing/manual_clock.h"
 #include "fake_user_agent.h"
 
 #include <QCoreApplication>
@@ -52,7 +52,7 @@ inline std::exception_ptr finish(QCoro::Task<void> &task) {
 
 // What an engine on fake agents and a fake clock is built with, on a computer without network
 // addresses.
-inline SipServiceDeps fakeEngineDeps(FakeAgents &agents, std::shared_ptr<FakeSipClock> clock) {
+inline SipServiceDeps fakeEngineDeps(FakeAgents &agents, std::shared_ptr<ManualClock> clock) {
   SipServiceDeps deps;
   deps.userAgentFactory = agents.factory();
   deps.clock = std::move(clock);
@@ -62,7 +62,7 @@ inline SipServiceDeps fakeEngineDeps(FakeAgents &agents, std::shared_ptr<FakeSip
 
 struct EngineFixture {
   FakeAgents agents;
-  std::shared_ptr<FakeSipClock> clock = std::make_shared<FakeSipClock>();
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   std::optional<QList<QHostAddress>> addresses = QList<QHostAddress>{QHostAddress(QStringLiteral("192.168.1.20"))};
   std::unique_ptr<SipService> service;
   QList<SipStatus> statuses;

@@ -242,7 +242,7 @@ class SipLinesTest : public QObject {
     QCOMPARE(f.service->status(), SipStatus::idle());
     QCOMPARE(f.statuses.last(), SipStatus::idle());
     QCOMPARE(f.logs.last(), QStringLiteral("Disconnected"));
-    QCOMPARE(f.clock->pendingTimers(), std::size_t(1));  // only the removal of the ended call
+    QCOMPARE(f.clock->pending(), std::size_t(1));  // only the removal of the ended call
   }
 
   // The agents ended nothing before they were stopped: the engine ends their calls itself.

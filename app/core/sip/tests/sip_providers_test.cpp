@@ -27,7 +27,7 @@ namespace {
 // temporary folder.
 struct ProvidersFixture {
   FakeAgents agents;
-  std::shared_ptr<FakeSipClock> clock = std::make_shared<FakeSipClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 5)));
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 5)));
   QTemporaryDir folder;
   std::unique_ptr<state::Container> container;
 

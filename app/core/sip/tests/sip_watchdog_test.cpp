@@ -181,7 +181,7 @@ class SipWatchdogTest : public QObject {
     f.connectLines({account(1, QStringLiteral("a"))});
     f.disconnectLines();
     QVERIFY(reconnects(f, 120).isEmpty());
-    QCOMPARE(f.clock->pendingTimers(), std::size_t(0));
+    QCOMPARE(f.clock->pending(), std::size_t(0));
   }
 };
 

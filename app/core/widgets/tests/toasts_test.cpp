@@ -2,7 +2,7 @@
 #include "core/widgets/toasts.h"
 
 #include <QAbstractItemModelTester>
-#include "platform/timing/testing/manual_scheduler.h"
+#include "platform/timing/testing/manual_clock.h"
 #include <QTest>
 
 using namespace tavu;
@@ -26,11 +26,11 @@ class ToastsTest : public QObject {
   Q_OBJECT
  private slots:
   void withoutHostNothingShows() {
-    testing::ManualScheduler time;
-    Toasts toasts(time.scheduler());
+    auto time = std::make_shared<testing::ManualClock>();
+    Toasts toasts(time);
     toasts.show("Saved");
     QCOMPARE(toasts.rowCount(), 0);
-    QVERIFY(time.tasks.empty());
+    QVERIFY(time->pendingDelays().empty());
   }
 
   void displayTimes_data() {
@@ -42,36 +42,37 @@ class ToastsTest : public QObject {
   void displayTimes() {
     QFETCH(bool, error);
     QFETCH(int, ms);
-    testing::ManualScheduler time;
-    Toasts toasts(time.scheduler());
+    auto time = std::make_shared<testing::ManualClock>();
+    Toasts toasts(time);
     toasts.attachHost();
     toasts.show("Saved", error);
-    QCOMPARE(time.tasks.at(0).delay, milliseconds(ms));
+    QCOMPARE(time->pendingDelays().at(0), milliseconds(ms));
     QCOMPARE(toasts.index(0).data(Toasts::ErrorRole).toBool(), error);
-    time.fire(0);
+    time->advance(milliseconds(ms));
     QCOMPARE(rows(toasts), QStringList{"Saved (leaving)"});
     toasts.remove(toasts.index(0).data(Toasts::IdRole).toInt());
     QCOMPARE(toasts.rowCount(), 0);
   }
 
   void aNewToastSendsTheCurrentOneOut() {
-    testing::ManualScheduler time;
-    Toasts toasts(time.scheduler());
+    auto time = std::make_shared<testing::ManualClock>();
+    Toasts toasts(time);
     QAbstractItemModelTester tester(&toasts);
     toasts.attachHost();
     toasts.show("First");
+    time->advance(milliseconds(1));
     toasts.show("Second");
     QCOMPARE(rows(toasts), (QStringList{"First (leaving)", "Second"}));
     toasts.remove(toasts.index(0).data(Toasts::IdRole).toInt());
-    time.fire(0);  // the first toast's timer: it has gone already, the second stays
+    time->advance(milliseconds(1999));  // the first toast's timer: it has gone already, the second stays
     QCOMPARE(rows(toasts), QStringList{"Second"});
-    time.fire(1);
+    time->advance(milliseconds(1));
     QCOMPARE(rows(toasts), QStringList{"Second (leaving)"});
   }
 
   void messageIsTranslated() {
-    testing::ManualScheduler time;
-    Toasts toasts(time.scheduler());
+    auto time = std::make_shared<testing::ManualClock>();
+    Toasts toasts(time);
     toasts.attachHost();
     setCurrentLanguage(AppLanguage::fa);
     toasts.show("Call back");

@@ -35,7 +35,7 @@ class RunFixture {
     SessionDeps deps = desktopSessionDeps(session.store, session.engine.service.get(), &session.lifecycle);
     auto prefs = std::make_shared<const DisplayPreferencesEnv>(DisplayPreferencesEnv{
         std::make_shared<const PreferenceFile>(QStringLiteral("language.json"), [folder] { return folder; }),
-        [] { return qint64(1'700'000'000'000); }});
+        std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000))});
     auto accent = std::make_shared<const SystemAccentEnv>(SystemAccentEnv{
         std::make_shared<const PreferenceFile>(QStringLiteral("appearance.json"), [folder] { return folder; }),
         []() -> QCoro::Task<std::optional<QColor>> { co_return std::nullopt; }});
