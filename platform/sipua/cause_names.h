@@ -24,6 +24,7 @@
 //   a media failure                           the media's own cause ("WebRTC Error", ...)
 
 #include <QString>
+#include <QStringList>
 
 namespace tavu::sipua::causes {
 
@@ -50,6 +51,14 @@ inline const QString kDialogError = QStringLiteral("Dialog Error");
 inline const QString kUserDeniedMediaAccess = QStringLiteral("User Denied Media Access");
 inline const QString kBadMediaDescription = QStringLiteral("Bad Media Description");
 inline const QString kRtpTimeout = QStringLiteral("RTP Timeout");
+
+// Every cause name above: each can reach a screen as a call's end reason.
+inline const QStringList kAll = {
+    kCanceled, kTerminated, kRejected, kBusy, kUnavailable, kNotFound, kAddressIncomplete, kNoAnswer,
+    kRequestTimeout, kRedirected, kConnectionError, kSipFailureCode, kInternalError, kIncompatibleSdp,
+    kMissingSdp, kAuthenticationError, kWebRtcError, kNoAck, kExpires, kDialogError, kUserDeniedMediaAccess,
+    kBadMediaDescription, kRtpTimeout,
+};
 
 // The cause name of a final failure response (300-699) to an INVITE.
 QString causeForStatus(int status);

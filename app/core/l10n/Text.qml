@@ -8,8 +8,10 @@ Q.Text {
 
     // The English UI text (or any other text: user data keeps its content, only its digits change).
     property string label
+    // The label is already the text to show (a view-model translated it): shown as it stands.
+    property bool verbatim: false
 
-    readonly property string shown: L10n.tr(root.label, L10n.revision)
+    readonly property string shown: root.verbatim ? root.label : L10n.tr(root.label, L10n.revision)
     readonly property bool hasDigitRuns: L10n.hasPersianDigits(root.shown)
 
     text: root.hasDigitRuns ? L10n.digitMarkup(root.shown) : root.shown
