@@ -8,7 +8,8 @@ import Tavu.Theme
 import Tavu.Widgets
 
 // A settings row that opens a drop-down list of choices hanging below it, as wide as the row.
-// options: [{ value, label }], labels English (shown translated, matched in English by the search).
+// options: a list model with the roles `value` and `label`, labels English (shown translated,
+// matched in English by the search).
 // `value` is the current choice (undefined or null for none); choosing an entry reports its value
 // through changed(value), undefined for the `noneLabel` entry. With more than six options the
 // menu starts with a search box. Inside a SettingsSection the section sets `rowScope`.
@@ -17,7 +18,7 @@ Item {
 
     property string title
     property var value
-    property var options: []
+    property QtObject options: null
     property string placeholder
     // When given, the list starts with an entry of this label that stands for no value.
     property string noneLabel

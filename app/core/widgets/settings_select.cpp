@@ -6,12 +6,15 @@
 
 namespace tavu {
 
-QList<SelectOption> selectOptionsFrom(const QVariantList &options) {
+QList<SelectOption> selectOptionsFrom(const QAbstractItemModel &options) {
+  const QHash<int, QByteArray> names = options.roleNames();
+  const int valueRole = names.key("value", -1);
+  const int labelRole = names.key("label", -1);
   QList<SelectOption> out;
-  out.reserve(options.size());
-  for (const QVariant &option : options) {
-    const QVariantMap map = option.toMap();
-    out.append({map.value(QStringLiteral("value")), map.value(QStringLiteral("label")).toString()});
+  out.reserve(options.rowCount());
+  for (int row = 0; row < options.rowCount(); ++row) {
+    const QModelIndex index = options.index(row, 0);
+    out.append({valueRole < 0 ? QVariant() : index.data(valueRole), labelRole < 0 ? QString() : index.data(labelRole).toString()});
   }
   return out;
 }
@@ -91,17 +94,39 @@ QHash<int, QByteArray> SettingsSelectModel::roleNames() const {
   return {{LabelRole, "label"}, {ValueRole, "value"}, {CurrentRole, "current"}};
 }
 
-QVariantList SettingsSelectModel::options() const {
-  QVariantList out;
-  for (const SelectOption &option : options_)
-    out.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
-  return out;
+void SettingsSelectModel::setOptionsModel(QAbstractItemModel *options) {
+  if (options == optionsModel_) return;
+  for (const QMetaObject::Connection &c : std::as_const(optionsModelWatch_)) disconnect(c);
+  optionsModelWatch_.clear();
+  optionsModel_ = options;
+  if (options) {
+    const auto reread = [this] { followOptionsModel(); };
+    optionsModelWatch_ = {
+        connect(options, &QAbstractItemModel::modelReset, this, reread),
+        connect(options, &QAbstractItemModel::rowsInserted, this, reread),
+        connect(options, &QAbstractItemModel::rowsRemoved, this, reread),
+        connect(options, &QAbstractItemModel::rowsMoved, this, reread),
+        connect(options, &QAbstractItemModel::dataChanged, this, reread),
+        connect(options, &QAbstractItemModel::layoutChanged, this, reread),
+        connect(options, &QObject::destroyed, this, reread),
+    };
+  }
+  followOptionsModel();
+  emit optionsChanged();
 }
 
-void SettingsSelectModel::setOptions(const QVariantList &options) {
-  QList<SelectOption> parsed = selectOptionsFrom(options);
-  if (parsed == options_) return;
-  options_ = std::move(parsed);
+void SettingsSelectModel::setOptions(QList<SelectOption> options) {
+  setOptionsModel(nullptr);
+  applyOptions(std::move(options));
+}
+
+void SettingsSelectModel::followOptionsModel() {
+  applyOptions(optionsModel_ ? selectOptionsFrom(*optionsModel_) : QList<SelectOption>{});
+}
+
+void SettingsSelectModel::applyOptions(QList<SelectOption> options) {
+  if (options == options_) return;
+  options_ = std::move(options);
   emit optionsChanged();
   emit shownValueChanged();
   refilter();

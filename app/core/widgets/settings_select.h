@@ -33,8 +33,8 @@ struct SelectOption {
   }
 };
 
-// The options as QML hands them over: a list of { value, label } maps.
-QList<SelectOption> selectOptionsFrom(const QVariantList &options);
+// The rows of a list model with the roles "value" and "label", as QML hands options over.
+QList<SelectOption> selectOptionsFrom(const QAbstractItemModel &options);
 
 // The label of the option whose value equals `value`, else `noneLabel`, else `placeholder`.
 // An empty `noneLabel` means the select has no "no value" entry.
@@ -61,7 +61,8 @@ qreal selectMenuHeight(qreal windowHeight, qreal rowBottom);
 class SettingsSelectModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList options READ options WRITE setOptions NOTIFY optionsChanged)
+  // The options as a list model with the roles "value" and "label"; followed as it changes.
+  Q_PROPERTY(QAbstractItemModel *options READ optionsModel WRITE setOptionsModel NOTIFY optionsChanged)
   Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
   Q_PROPERTY(QString noneLabel READ noneLabel WRITE setNoneLabel NOTIFY noneLabelChanged)
   Q_PROPERTY(QString placeholder READ placeholder WRITE setPlaceholder NOTIFY placeholderChanged)
@@ -86,8 +87,10 @@ class SettingsSelectModel : public QAbstractListModel {
   QVariant data(const QModelIndex &index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  QVariantList options() const;
-  void setOptions(const QVariantList &options);
+  QAbstractItemModel *optionsModel() const { return optionsModel_; }
+  void setOptionsModel(QAbstractItemModel *options);
+  // Options given from C++; they replace the options model, if any.
+  void setOptions(QList<SelectOption> options);
   QVariant value() const { return value_; }
   void setValue(const QVariant &value);
   QString noneLabel() const { return noneLabel_; }
@@ -128,7 +131,11 @@ class SettingsSelectModel : public QAbstractListModel {
  private:
   void setOpen(bool open);
   void refilter();
+  void applyOptions(QList<SelectOption> options);
+  void followOptionsModel();
 
+  QPointer<QAbstractItemModel> optionsModel_;
+  QList<QMetaObject::Connection> optionsModelWatch_;
   QList<SelectOption> options_;
   QVariant value_;
   QString noneLabel_;

@@ -38,7 +38,14 @@ Rectangle {
                 objectName: "line"
                 title: "Line"
                 value: 2
-                options: [1, 2, 3, 4, 5, 6].map((n) => ({ value: n, label: "Line " + n }))
+                options: ListModel {
+                    ListElement { value: 1; label: "Line 1" }
+                    ListElement { value: 2; label: "Line 2" }
+                    ListElement { value: 3; label: "Line 3" }
+                    ListElement { value: 4; label: "Line 4" }
+                    ListElement { value: 5; label: "Line 5" }
+                    ListElement { value: 6; label: "Line 6" }
+                }
                 onChanged: (value) => { picked.push(value); pickedChanged(); }
             }
             SettingsRow {
@@ -57,8 +64,15 @@ Rectangle {
                 placeholder: "Choose a ringtone"
                 noneLabel: "Silent"
                 value: "bell"
-                options: ["Classic", "Soft chime", "Bell", "Marimba", "Pulse", "Echo", "Bright"]
-                    .map((label) => ({ value: label.toLowerCase(), label: label }))
+                options: ListModel {
+                    ListElement { value: "classic"; label: "Classic" }
+                    ListElement { value: "soft chime"; label: "Soft chime" }
+                    ListElement { value: "bell"; label: "Bell" }
+                    ListElement { value: "marimba"; label: "Marimba" }
+                    ListElement { value: "pulse"; label: "Pulse" }
+                    ListElement { value: "echo"; label: "Echo" }
+                    ListElement { value: "bright"; label: "Bright" }
+                }
                 onChanged: (value) => { picked.push(value); pickedChanged(); }
             }
         }
@@ -67,7 +81,7 @@ Rectangle {
             width: parent.width
             SettingsRow { objectName: "about"; title: "About"; value: "1.4.2"; tappable: true }
             SettingsRow { objectName: "signOut"; title: "Sign out"; destructive: true; tappable: true }
-            SettingsSelect { objectName: "empty"; title: "Mailbox"; placeholder: "None yet"; options: [] }
+            SettingsSelect { objectName: "empty"; title: "Mailbox"; placeholder: "None yet"; options: ListModel {} }
         }
     }
 }

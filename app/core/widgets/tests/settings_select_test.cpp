@@ -3,6 +3,7 @@
 // section's last-row flag.
 #include "core/l10n/language.h"
 #include "core/widgets/settings_section.h"
+#include "core/widgets/row_list.h"
 #include "core/widgets/settings_select.h"
 
 #include <QAbstractItemModelTester>
@@ -15,15 +16,15 @@ using namespace tavu;
 
 namespace {
 
-QVariantList optionList(const QList<QPair<QVariant, QString>> &pairs) {
-  QVariantList out;
-  for (const auto &[value, label] : pairs) out.append(QVariantMap{{"value", value}, {"label", label}});
+QList<SelectOption> optionList(const QList<QPair<QVariant, QString>> &pairs) {
+  QList<SelectOption> out;
+  for (const auto &[value, label] : pairs) out.append({value, label});
   return out;
 }
 
-const QVariantList kRingtones = optionList({{"classic", "Classic"}, {"chime", "Soft chime"}, {"bell", "Bell"}});
+const QList<SelectOption> kRingtones = optionList({{"classic", "Classic"}, {"chime", "Soft chime"}, {"bell", "Bell"}});
 
-QVariantList numbered(int count) {
+QList<SelectOption> numbered(int count) {
   QList<QPair<QVariant, QString>> pairs;
   for (int i = 1; i <= count; ++i) pairs.append({i, QStringLiteral("Option %1").arg(i)});
   return optionList(pairs);
