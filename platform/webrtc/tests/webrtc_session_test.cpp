@@ -8,6 +8,7 @@
 #include "platform/webrtc/sdp_text.h"
 #include "platform/webrtc/tests/call_pair.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -110,6 +111,10 @@ class WebRtcSessionTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every call logs its media steps; a failed check says what the ears heard, and the steps of
+  // thirty calls would bury that message in the test's output.
+  void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tavu.media.info=false")); }
+
   void tonesBothWays_data() {
     QTest::addColumn<QString>("codec");
     QTest::newRow("opus, as offered") << QString();
