@@ -14,5 +14,6 @@ T *ownedByRun(state::Ref &ref) {
 
 const state::Provider<DialerInput *> dialerInputProvider("dialerInputProvider", &ownedByRun<DialerInput>);
 const state::Provider<DialerFocus *> dialerFocusProvider("dialerFocusProvider", &ownedByRun<DialerFocus>);
+const state::Provider<DialController *> dialerNumberProvider("dialerNumberProvider", &ownedByRun<DialController>);
 
 }  // namespace tavu

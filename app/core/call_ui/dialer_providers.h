@@ -1,8 +1,10 @@
 #pragma once
 // What the rest of the window hands the dial field: characters typed while another part of the
-// window had the keyboard (dialerInputProvider), and a request to focus the field that waits
-// until the field is shown (dialerFocusProvider). Both live for the run.
+// window had the keyboard (dialerInputProvider), a request to focus the field that waits until
+// the field is shown (dialerFocusProvider), and the field's text itself (dialerNumberProvider),
+// so a typed number outlives the pad. All three live for the run.
 
+#include "core/call_ui/dial_controller.h"
 #include "platform/state/state.h"
 
 #include <QObject>
@@ -44,5 +46,6 @@ class DialerFocus : public QObject {
 
 extern const state::Provider<DialerInput *> dialerInputProvider;
 extern const state::Provider<DialerFocus *> dialerFocusProvider;
+extern const state::Provider<DialController *> dialerNumberProvider;
 
 }  // namespace tavu

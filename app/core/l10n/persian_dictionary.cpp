@@ -99,6 +99,7 @@ constexpr DictionaryEntry kEntries[] = {
     {u"Connecting…", u"در حال اتصال…"},
     {u"Offline, connecting again", u"آفلاین، در حال اتصال دوباره"},
     {u"Connecting to your phone system…", u"در حال اتصال به سامانهٔ تلفن شما…"},
+    {u"The call could not be placed: your line is not connected.", u"تماس برقرار نشد: خط شما متصل نیست."},
     {u"Offline", u"آفلاین"},
     {u"Disconnected", u"قطع شده"},
     {u"Failed", u"ناموفق"},

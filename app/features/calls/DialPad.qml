@@ -13,7 +13,8 @@ Column {
     id: root
 
     property bool canCall
-    property var callAction: function (number) {}
+    // Given the number; returns true when it placed the call, which empties the field.
+    property alias callAction: pad.callAction
     property string statusText
     property DialController controller: null
     property var history: []
@@ -28,7 +29,6 @@ Column {
         canCall: root.canCall
         statusText: root.statusText
         history: root.history
-        onCallRequested: number => root.callAction(number)
         onNumberSet: {
             if (field.activeFocus) return;
             field.forceActiveFocus();

@@ -40,6 +40,12 @@ void DialPadModel::setHistory(const QStringList &history) {
   emit changed();
 }
 
+void DialPadModel::setCallAction(const QJSValue &action) {
+  if (action.strictlyEquals(callAction_)) return;
+  callAction_ = action;
+  emit callActionChanged();
+}
+
 void DialPadModel::append(const QString &character) {
   setRecall(-1);
   setNumber(controller_->text() + character);
@@ -65,8 +71,9 @@ void DialPadModel::call() {
     setNumber(history_.first());
     return;
   }
-  if (!canCall_) return;
-  emit callRequested(number);
+  if (!canCall_ || !callAction_.isCallable()) return;
+  const QJSValue placed = callAction_.call({QJSValue(number)});
+  if (!placed.isBool() || !placed.toBool()) return;
   setNumber(QString());
   setRecall(-1);
 }

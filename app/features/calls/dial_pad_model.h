@@ -2,12 +2,14 @@
 // The dial pad's rules: appending, backspace, clear, the call press (which first fills in the
 // newest dialled number when the field is empty), recall of dialled numbers with Up and Down,
 // whether the call button is enabled and what its tooltip says. The field's text lives in a
-// DialController: the one given (it outlives the pad) or one of the pad's own.
+// DialController: the one given (it outlives the pad) or one of the pad's own. The call action
+// answers whether it placed the call: only a placed number leaves the field.
 
 #include "core/call_ui/dial_controller.h"
 #include "core/l10n/ui_text.h"
 #include "platform/state/state.h"
 
+#include <QJSValue>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -24,6 +26,8 @@ class DialPadModel : public state::ViewModel {
   Q_PROPERTY(QString statusText READ statusText WRITE setStatusText NOTIFY changed)
   // Recently dialled numbers, newest first.
   Q_PROPERTY(QStringList history READ history WRITE setHistory NOTIFY changed)
+  // Given the number to call (trimmed); returns true when it placed the call.
+  Q_PROPERTY(QJSValue callAction READ callAction WRITE setCallAction NOTIFY callActionChanged)
   Q_PROPERTY(bool callEnabled READ callEnabled NOTIFY changed)
   Q_PROPERTY(QString callTooltip READ callTooltip NOTIFY changed)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
@@ -40,6 +44,8 @@ class DialPadModel : public state::ViewModel {
   void setStatusText(const QString &text);
   QStringList history() const { return history_; }
   void setHistory(const QStringList &history);
+  QJSValue callAction() const { return callAction_; }
+  void setCallAction(const QJSValue &action);
 
   bool callEnabled() const { return canCall_ && (!empty() || !history_.isEmpty()); }
   QString callTooltip() const { return canCall_ ? tavu::uiText(QStringLiteral("Call")) : statusText_; }
@@ -57,9 +63,8 @@ class DialPadModel : public state::ViewModel {
 
  signals:
   void controllerChanged();
+  void callActionChanged();
   void changed();
-  // The number to call, trimmed.
-  void callRequested(const QString &number);
   // The pad changed the text while the field may not have the focus: focus it, caret at the end.
   void numberSet();
   // Someone asked for the field's focus.
@@ -80,6 +85,7 @@ class DialPadModel : public state::ViewModel {
   bool canCall_ = false;
   QString statusText_;
   QStringList history_;
+  QJSValue callAction_;
   int recall_ = -1;
   QString typed_;
   TavuSounds *sounds_ = nullptr;

@@ -1,4 +1,4 @@
-// The dial pad's sequences on its model: calling, filling in the newest dialled number, recall
+// The dial pad's sequences on its model: calling (a refused call keeps the number), filling in the newest dialled number, recall
 // with Up and Down, typing into the field, and the sounds of the delete key and typed characters.
 #include "features/calls/dial_pad_model.h"
 
@@ -6,6 +6,7 @@
 #include "core/call_ui/dialer_providers.h"
 #include "platform/audio/testing/fake_audio_player.h"
 
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +69,8 @@ class DialPadModelTest : public QObject {
     QTest::newRow("pasted text loses its blanks, Persian digits arrive as ASCII")
         << two << true << QStringList{QString::fromUtf16(u"edit:+98 (۹۱۲) 123"), "call"} << ""
         << QStringList{"+98912123"} << -1;
+    QTest::newRow("a call the action did not place keeps the number")
+        << two << true << QStringList{"refuse", "key:5", "call"} << "5" << QStringList{"5"} << -1;
     QTest::newRow("characters typed elsewhere are appended") << two << true << QStringList{"typed:1", "typed:0"}
                                                              << "10" << QStringList{} << -1;
   }
@@ -82,8 +85,10 @@ class DialPadModelTest : public QObject {
     pad.attach(*c);
     pad.setHistory(history);
     pad.setCanCall(canCall);
-    QStringList placed;
-    QObject::connect(&pad, &DialPadModel::callRequested, &pad, [&](const QString &number) { placed << number; });
+    // The action records each number and places it unless told to refuse.
+    QJSEngine js;
+    js.evaluate(QStringLiteral("var placed = []; var refusing = false;"));
+    pad.setCallAction(js.evaluate(QStringLiteral("(function (number) { placed.push(number); return !refusing; })")));
     for (const QString &step : steps) {
       const QString arg = step.section(QLatin1Char(':'), 1);
       if (step.startsWith(QLatin1String("key:"))) pad.append(arg);
@@ -95,10 +100,11 @@ class DialPadModelTest : public QObject {
       else if (step == QLatin1String("call")) pad.call();
       else if (step == QLatin1String("back")) pad.backspace();
       else if (step == QLatin1String("clear")) pad.clear();
+      else if (step == QLatin1String("refuse")) js.evaluate(QStringLiteral("refusing = true"));
       else QFAIL(qPrintable(step));
     }
     QCOMPARE(pad.controller()->text(), text);
-    QCOMPARE(placed, calls);
+    QCOMPARE(js.globalObject().property(QStringLiteral("placed")).toVariant().toStringList(), calls);
     QCOMPARE(pad.recallPosition(), recall);
   }
 

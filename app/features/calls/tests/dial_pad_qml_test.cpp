@@ -33,7 +33,7 @@ Rectangle {
         objectName: "pad"
         x: 30; y: 30; width: 300
         canCall: true
-        callAction: number => parent.called = number
+        callAction: number => { parent.called = number; return true }
     }
 }
 )";
