@@ -43,6 +43,9 @@ struct SizeTheme {
   Q_PROPERTY(int twoPanesFrom MEMBER twoPanesFrom)
   Q_PROPERTY(int contentMaxWidth MEMBER contentMaxWidth)
   Q_PROPERTY(int cardMaxWidth MEMBER cardMaxWidth)
+  Q_PROPERTY(int callAvatar MEMBER callAvatar)
+  Q_PROPERTY(int callPulse MEMBER callPulse)
+  Q_PROPERTY(int callToggle MEMBER callToggle)
 
  public:
   // Spacing, smallest first.
@@ -62,6 +65,8 @@ struct SizeTheme {
   // Page layout: a form's column, a card's column, a brand band across the top of a narrow page,
   // the window width from which a page shows two panes side by side, and the widest content.
   int formWidth = 380, cardMaxWidth = 420, bandHeight = 260, twoPanesFrom = 860, contentMaxWidth = 1360;
+  // The call screen: the caller's avatar, the square its pulsing ring grows to, a round toggle.
+  int callAvatar = 96, callPulse = 152, callToggle = 56;
 };
 
 }  // namespace tavu

@@ -162,6 +162,8 @@ TavuTheme tavuTheme(Brightness brightness) {
   k.inputPlaceholder = withAlpha(brightness == Brightness::dark ? QColor(Qt::white) : QColor(Qt::black), 0.35);
   k.toastBackground = argb(0xFF22242C);
   k.toastText = Qt::white;
+  k.callAnswer = argb(0xFF13804A);
+  k.callHangUp = argb(0xFFD23B3B);
   return theme;
 }
 

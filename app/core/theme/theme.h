@@ -134,6 +134,8 @@ struct ComponentTheme {
   Q_PROPERTY(QColor inputPlaceholder MEMBER inputPlaceholder)
   Q_PROPERTY(QColor toastBackground MEMBER toastBackground)
   Q_PROPERTY(QColor toastText MEMBER toastText)
+  Q_PROPERTY(QColor callAnswer MEMBER callAnswer)
+  Q_PROPERTY(QColor callHangUp MEMBER callHangUp)
 
  public:
   int radius = 12;
@@ -162,6 +164,7 @@ struct ComponentTheme {
   int smallIconSize = 18;
   QColor inputPlaceholder;
   QColor toastBackground, toastText;  // the same in both variants
+  QColor callAnswer, callHangUp;       // the call screen's green and red buttons, in both variants
 };
 
 enum class AccentSource { builtIn, system, organization };

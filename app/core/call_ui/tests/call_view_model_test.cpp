@@ -4,13 +4,10 @@
 // and every end reason the line engine gives shown in Persian.
 #include "core/call_ui/call_view_model.h"
 
-#include "core/audio/sound_providers.h"
+#include "call_fixture.h"
 #include "core/l10n/language.h"
 #include "core/l10n/translation.h"
-#include "platform/audio/testing/fake_audio_player.h"
 #include "platform/sipua/cause_names.h"
-#include "platform/state/clock_provider.h"
-#include "platform/timing/testing/manual_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -29,29 +26,15 @@ using Tray = CallViewModel::Tray;
 class CallViewModelTest : public QObject {
   Q_OBJECT
 
-  platform::testing::FakeAudioPlayerFactory players;
-  std::shared_ptr<testing::ManualClock> clock;
-  std::unique_ptr<TavuSounds> sounds;
-  std::unique_ptr<state::Container> c;
+  std::unique_ptr<testing::CallFixture> f;
 
   static CallInfo call(CallPhase phase, CallDirection direction = CallDirection::outgoing) {
-    CallInfo info;
-    info.id = QStringLiteral("c1");
-    info.direction = direction;
-    info.remoteNumber = QStringLiteral("1003");
-    info.phase = phase;
-    return info;
+    return testing::callWith1003(phase, direction);
   }
   std::unique_ptr<CallViewModel> model(const CallInfo &info) {
     auto vm = std::make_unique<CallViewModel>(info);
-    vm->attach(*c);
+    vm->attach(f->container);
     return vm;
-  }
-  QStringList cues() const {
-    QStringList out;
-    for (const QString &line : players.journal)
-      if (line.section(u' ', 1, 1) == QLatin1String("source")) out << line.section(u' ', 2);
-    return out;
   }
   static void setDisplay(AppLanguage language, DigitsMode digits, bool keypadLatin) {
     setCurrentLanguage(language);
@@ -61,17 +44,9 @@ class CallViewModelTest : public QObject {
   }
 
  private slots:
-  void init() {
-    players.journal.clear();
-    clock = std::make_shared<testing::ManualClock>();
-    sounds = std::make_unique<TavuSounds>(players, clock);
-    c = std::make_unique<state::Container>(
-        QList<state::Override>{tavuSoundsProvider.overrideWithValue(sounds.get()),
-                               clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)});
-  }
+  void init() { f = std::make_unique<testing::CallFixture>(); }
   void cleanup() {
-    c.reset();
-    sounds.reset();
+    f.reset();
     setDisplay(AppLanguage::en, DigitsMode::all, false);
   }
 
@@ -113,7 +88,7 @@ class CallViewModelTest : public QObject {
     QFETCH(QString, expected);
     CallInfo info = call(phase, direction);
     info.held = held;
-    if (answeredSecondsAgo >= 0) info.answeredAt = clock->now().addSecs(-answeredSecondsAgo);
+    if (answeredSecondsAgo >= 0) info.answeredAt = f->clock->now().addSecs(-answeredSecondsAgo);
     if (reason != QLatin1String("-")) info.endReason = reason;
     auto vm = model(info);
     vm->setLineLabel(lineLabel);
@@ -137,17 +112,17 @@ class CallViewModelTest : public QObject {
     step(info = info.copyWith({.phase = CallPhase::ringing}));
     step(info = info.copyWith({.phase = CallPhase::connecting}));
     step(info = info.copyWith({.phase = CallPhase::active}));
-    clock->advance(1s);  // without an answered-at time the time stands
+    f->clock->advance(1s);  // without an answered-at time the time stands
     seen << vm->statusLine();
-    step(info = info.copyWith({.answeredAt = clock->now()}));
+    step(info = info.copyWith({.answeredAt = f->clock->now()}));
     for (int i = 0; i < 2; ++i) {
-      clock->advance(1s);
+      f->clock->advance(1s);
       seen << vm->statusLine();
     }
     QCOMPARE(seen, (QStringList{"Calling…", "Ringing…", "Connecting…", "0:00", "0:00", "0:00", "0:01", "0:02"}));
     QCOMPARE(pulse, (QList<bool>{true, true, false, false, false}));
     QCOMPARE(status.count(), 5);  // once per new text, never for a tick that changes nothing
-    clock->advance(58s);
+    f->clock->advance(58s);
     QCOMPARE(vm->statusLine(), QStringLiteral("1:00"));
   }
 
@@ -251,7 +226,7 @@ class CallViewModelTest : public QObject {
     QFETCH(bool, inCallSounds);
     QFETCH(QString, target);
     QFETCH(bool, cue);
-    sounds->setSettings(SoundSettings{}.copyWith({}, {}, inCallSounds));
+    f->sounds.setSettings(SoundSettings{}.copyWith({}, {}, inCallSounds));
     auto vm = model(call(CallPhase::active));
     QSignalSpy transfers(vm.get(), &CallViewModel::transferRequested);
     vm->toggleTray(Tray::Transfer);
@@ -259,7 +234,7 @@ class CallViewModelTest : public QObject {
     QCOMPARE(transfers.count(), target.isEmpty() ? 0 : 1);
     if (!target.isEmpty()) QCOMPARE(transfers.at(0).at(0).toString(), target);
     QCOMPARE(vm->tray(), target.isEmpty() ? Tray::Transfer : Tray::None);
-    QCOMPARE(cues(), cue ? QStringList{"sounds/tavu_transfer.wav"} : QStringList{});
+    QCOMPARE(f->cues(), cue ? QStringList{"sounds/tavu_transfer.wav"} : QStringList{});
   }
 
   void nameAndNumber_data() {
@@ -338,7 +313,7 @@ class CallViewModelTest : public QObject {
 
   void persianStatusLineKeepsTheLineLabel() {
     setDisplay(AppLanguage::fa, DigitsMode::all, false);
-    CallInfo info = call(CallPhase::active).copyWith({.held = true, .answeredAt = clock->now().addSecs(-5)});
+    CallInfo info = call(CallPhase::active).copyWith({.held = true, .answeredAt = f->clock->now().addSecs(-5)});
     auto vm = model(info);
     vm->setLineLabel(QStringLiteral("Transfer"));  // a label that happens to be a dictionary text
     QCOMPARE(vm->statusLine(), QString::fromUtf16(u"در انتظار · ۰:۰۵ · Transfer"));

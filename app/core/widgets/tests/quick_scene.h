@@ -24,6 +24,10 @@ class QuickScene {
   QQuickItem *load(const QByteArray &qml, const QVariantMap &properties = {}) {
     QQmlComponent component(view_.engine());
     component.setData(qml, QUrl(QStringLiteral("qrc:/scene.qml")));
+    if (!component.isReady()) {  // creating from a component with errors would crash
+      qWarning() << component.errors();
+      return nullptr;
+    }
     root_.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
     if (!root_) {
       qWarning() << component.errors();

@@ -1,0 +1,148 @@
+// The call panel as QML, offscreen, over a CallViewModel made in C++ as its owner makes it: an
+// incoming call shows only Decline and Answer; in a call, keys pressed in the keypad tray play
+// their sound and reach tonesRequested one by one, and a transfer typed into its tray leaves with
+// Enter. Screenshots of the states: test-artifacts/call_panel_<state>.png.
+#include "call_fixture.h"
+#include "core/call_ui/call_view_model.h"
+#include "core/theme/app_fonts.h"
+#include "platform/assets/asset_paths.h"
+#include "quick_scene.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
+
+namespace tavu {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray kScene = R"(
+import QtQuick
+import Tavu.Calls
+import Tavu.CallUi
+import Tavu.Theme
+Rectangle {
+    id: root
+    property CallViewModel callModel
+    color: Theme.colors.surface
+    CallPanel {
+        anchors.fill: parent
+        anchors.margins: Theme.sizes.gapLarge
+        model: root.callModel
+    }
+}
+)";
+
+}  // namespace
+
+class CallPanelQmlTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<testing::CallFixture> f;
+  std::unique_ptr<CallViewModel> vm;
+  std::unique_ptr<testing::QuickScene> scene;
+
+  CallInfo callIn(CallPhase phase) const {
+    CallInfo info = testing::callWith1003(phase, CallDirection::incoming);
+    info.remoteName = QStringLiteral("Sara Ahmadi");
+    if (phase == CallPhase::active) info.answeredAt = f->clock->now().addSecs(-75);
+    return info;
+  }
+  void show(const CallInfo &info) {
+    vm = std::make_unique<CallViewModel>(info);
+    vm->attach(f->container);
+    scene = std::make_unique<testing::QuickScene>(QSize{360, 720});
+    f->container.attachTo(*scene->view().engine());
+    QVERIFY(scene->load(kScene, {{QStringLiteral("callModel"), QVariant::fromValue(vm.get())}}));
+  }
+  bool shown(const char *name) const {
+    QQuickItem *item = scene->find(QString::fromLatin1(name));
+    return item && item->isVisible();
+  }
+  void screenshot(const QString &state) {
+    const QString artefacts = qEnvironmentVariable("TAVU_BINARY_DIR") + QStringLiteral("/test-artifacts");
+    QDir().mkpath(artefacts);
+    QVERIFY(scene->view().grabWindow().save(artefacts + QStringLiteral("/call_panel_") + state + QStringLiteral(".png")));
+  }
+
+ private slots:
+  void initTestCase() {
+    const QString source = qEnvironmentVariable("TAVU_SOURCE_DIR");
+    if (source.isEmpty()) return;
+    platform::setAssetsRoot(source + QStringLiteral("/assets"));
+    loadAppFonts(source + QStringLiteral("/assets/fonts"));
+  }
+  void init() { f = std::make_unique<testing::CallFixture>(); }
+  void cleanup() {
+    scene.reset();
+    vm.reset();
+    f.reset();
+  }
+
+  void incomingCallShowsOnlyDeclineAndAnswer() {
+    show(callIn(CallPhase::ringing));
+    QVERIFY(shown("answerControls"));
+    QVERIFY(!shown("callControls"));
+    QVERIFY(shown("pulseRing"));
+    QCOMPARE(scene->find(QStringLiteral("callStatus"))->property("text").toString(), QStringLiteral("Incoming call"));
+    screenshot(QStringLiteral("incoming"));
+    QSignalSpy answers(vm.get(), &CallViewModel::answerRequested);
+    scene->click(scene->find(QStringLiteral("answerButton")));
+    QCOMPARE(answers.count(), 1);
+  }
+
+  void keypadTrayKeysReachTonesRequested() {
+    show(callIn(CallPhase::active));
+    QVERIFY(shown("callControls"));
+    QVERIFY(!shown("pulseRing"));
+    screenshot(QStringLiteral("active"));
+    QSignalSpy tones(vm.get(), &CallViewModel::tonesRequested);
+    scene->click(scene->find(QStringLiteral("keypadToggle")));
+    QCOMPARE(vm->tray(), CallViewModel::Tray::Keypad);
+    QVERIFY(shown("keypadTray"));
+    QQuickItem *trays = scene->find(QStringLiteral("trays"));
+    QTRY_COMPARE(trays->height(), scene->find(QStringLiteral("keypadTray"))->implicitHeight());
+    for (const char *key : {"key_1", "key_2", "key_#"}) scene->click(scene->find(QString::fromLatin1(key)));
+    QCOMPARE(tones.count(), 3);
+    QCOMPARE(tones.at(2).at(0).toString(), QStringLiteral("#"));
+    QCOMPARE(f->plays(), 3);  // each key's sound first
+    QCOMPARE(scene->find(QStringLiteral("tonesShown"))->property("text").toString(), QStringLiteral("12#"));
+    screenshot(QStringLiteral("keypad"));
+  }
+
+  void transferTrayTakesEnter() {
+    show(callIn(CallPhase::active).copyWith({.muted = true, .held = true}));
+    QSignalSpy transfers(vm.get(), &CallViewModel::transferRequested);
+    scene->click(scene->find(QStringLiteral("transferToggle")));
+    QTRY_VERIFY(scene->find(QStringLiteral("transferField"))->hasActiveFocus());
+    scene->type(QStringLiteral(" 1002"));
+    QQuickItem *trays = scene->find(QStringLiteral("trays"));
+    QTRY_COMPARE(trays->height(), scene->find(QStringLiteral("transferTray"))->implicitHeight());
+    screenshot(QStringLiteral("transfer_muted_held"));
+    scene->key(Qt::Key_Return);
+    QCOMPARE(transfers.count(), 1);
+    QCOMPARE(transfers.at(0).at(0).toString(), QStringLiteral("1002"));
+    QCOMPARE(vm->tray(), CallViewModel::Tray::None);
+  }
+
+  void endedCallShowsNoControls() {
+    CallInfo info = callIn(CallPhase::ended);
+    info.endReason = QStringLiteral("Busy");
+    show(info);
+    QVERIFY(!shown("answerControls"));
+    QVERIFY(!shown("callControls"));
+    screenshot(QStringLiteral("ended"));
+  }
+};
+
+}  // namespace tavu
+
+QTEST_MAIN(tavu::CallPanelQmlTest)
+#include "call_panel_qml_test.moc"
