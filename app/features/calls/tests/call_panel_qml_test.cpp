@@ -1,9 +1,11 @@
 // The call panel as QML, offscreen, over a CallViewModel made in C++ as its owner makes it: an
 // incoming call shows only Decline and Answer; in a call, keys pressed in the keypad tray play
-// their sound and reach tonesRequested one by one, and a transfer typed into its tray leaves with
-// Enter. Screenshots of the states: test-artifacts/call_panel_<state>.png.
+// their sound and reach tonesRequested one by one (the tones shown in Persian digits in Persian),
+// and a transfer typed into its tray leaves with Enter. Screenshots of the states:
+// test-artifacts/call_panel_<state>.png.
 #include "call_fixture.h"
 #include "core/call_ui/call_view_model.h"
+#include "core/l10n/language.h"
 #include "core/theme/app_fonts.h"
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
@@ -84,6 +86,8 @@ class CallPanelQmlTest : public QObject {
     scene.reset();
     vm.reset();
     f.reset();
+    setCurrentLanguage(AppLanguage::en);
+    emit displayLanguageSignals().changed();
   }
 
   void incomingCallShowsOnlyDeclineAndAnswer() {
@@ -115,6 +119,10 @@ class CallPanelQmlTest : public QObject {
     QCOMPARE(f->plays(), 3);  // each key's sound first
     QCOMPARE(scene->find(QStringLiteral("tonesShown"))->property("text").toString(), QStringLiteral("12#"));
     screenshot(QStringLiteral("keypad"));
+    setCurrentLanguage(AppLanguage::fa);
+    emit displayLanguageSignals().changed();
+    QCOMPARE(scene->find(QStringLiteral("tonesShown"))->property("shown").toString(), QString::fromUtf16(u"۱۲#"));
+    screenshot(QStringLiteral("keypad_fa"));
   }
 
   void transferTrayTakesEnter() {
