@@ -14,7 +14,6 @@ Item {
 
     required property CallViewModel model
 
-    implicitWidth: 360
     implicitHeight: content.implicitHeight
 
     // A child in the centre of a square; while pulsing, a circle in the primary colour grows
