@@ -4,7 +4,9 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QFloat16>  // QCOMPARE weighs a json value against every overload, qfloat16 too
+#include <QTest>
 
 using namespace tavu::phonesystem;
 

@@ -8,7 +8,7 @@
 #include "core/api/tavu_api_exception.h"
 #include "core/api/voicemail.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace tavu;
 

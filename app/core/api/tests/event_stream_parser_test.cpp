@@ -3,7 +3,7 @@
 
 #include "core/api/event_stream_parser.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace tavu;
 using Fault = EventStreamParser::Fault;

@@ -6,7 +6,7 @@
 #include "platform/timing/testing/manual_clock.h"
 #include "tools/phone-system/phone_system.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <chrono>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "core/api/server_address.h"
 #include "core/api/tavu_api.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace tavu;
 

@@ -12,7 +12,7 @@
 
 #include <QTemporaryDir>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 #include <qcoro/qcorotask.h>
 

@@ -8,7 +8,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QFloat16>  // QCOMPARE weighs a json value against every overload, qfloat16 too
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 using tavu::state::Container;

@@ -2,7 +2,7 @@
 // and the rule that the window which began last wins where two overlap.
 #include "core/app_icon/holidays.h"
 
-#include <QtTest>
+#include <QTest>
 
 class HolidaysTest : public QObject {
   Q_OBJECT

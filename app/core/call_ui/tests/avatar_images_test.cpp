@@ -7,7 +7,7 @@
 #include "tools/phone-system/phone_system.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // code units, initials by user-perceived character, the icon for numbers, the photo owner.
 #include "core/call_ui/avatar_look.h"
 
-#include <QtTest>
+#include <QTest>
 
 using tavu::Colleague;
 using tavu::PhotoOwner;

@@ -7,7 +7,7 @@
 #include "core/l10n/language.h"
 #include "core/l10n/translation.h"
 
-#include <QtTest>
+#include <QTest>
 
 using tavu::AppLanguage;
 using tavu::DigitsMode;

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QFloat16>  // QCOMPARE weighs a json value against every overload, qfloat16 too
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 using tavu::AppLanguage;

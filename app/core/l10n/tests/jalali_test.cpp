@@ -3,7 +3,7 @@
 #include "core/l10n/jalali.h"
 
 #include <QCalendar>
-#include <QtTest>
+#include <QTest>
 
 class JalaliTest : public QObject {
   Q_OBJECT

@@ -1,7 +1,7 @@
 // How each key of language.json reads, for well-formed and malformed values.
 #include "core/l10n/saved_display_preferences.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 using tavu::AppLanguage;

@@ -2,7 +2,7 @@
 #include "core/l10n/translation.h"
 
 #include <QObject>
-#include <QtTest>
+#include <QTest>
 
 using tavu::AppLanguage;
 using tavu::DigitsMode;

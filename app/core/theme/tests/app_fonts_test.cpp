@@ -4,7 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QtTest>
+#include <QTest>
 
 class AppFontsTest : public QObject {
   Q_OBJECT

@@ -5,7 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QFloat16>  // QCOMPARE weighs a json value against every overload, qfloat16 too
+#include <QTest>
 #include <qcoro/qcorosignal.h>
 
 using Json = nlohmann::ordered_json;

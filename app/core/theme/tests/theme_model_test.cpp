@@ -5,7 +5,8 @@
 #include "core/theme/color_scheme.h"
 #include "core/theme/theme_model.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<tavu::Brightness>)
 

@@ -4,7 +4,7 @@
 #include "core/theme/palette.h"
 #include "core/theme/theme.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 
