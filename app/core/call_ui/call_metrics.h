@@ -1,7 +1,8 @@
 #pragma once
 // The sizes and times of the call controls: the diameter of the round keys and call buttons (68
 // logical pixels on the desktop, 80 in the handheld flavour) and how long a press must last to
-// count as a long press. QML reads them through the CallMetrics singleton.
+// count as a long press. QML reads the key size through the CallMetrics singleton; PressHold
+// times the long press.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -20,13 +21,11 @@ class CallMetrics : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(int keySize READ keySize CONSTANT)
-  Q_PROPERTY(int pressAndHoldMs READ pressAndHoldMs CONSTANT)
 
  public:
   using QObject::QObject;
   // This build is the desktop flavour.
   int keySize() const { return tavu::keySize(); }
-  int pressAndHoldMs() const { return int(kPressAndHoldTime.count()); }
 };
 
 }  // namespace tavu

@@ -1,8 +1,12 @@
-// What the dial field keeps of typed and pasted text, where its caret lands, and the controller's
-// Persian-digit display over its ASCII text.
+// What the dial field keeps of typed and pasted text, where its caret lands, the controller's
+// Persian-digit display over its ASCII text, and how a key tells a tap from a long press.
+#include "core/call_ui/call_metrics.h"
 #include "core/call_ui/dial_controller.h"
 #include "core/call_ui/dial_input.h"
+#include "core/call_ui/press_hold.h"
 #include "core/l10n/language.h"
+#include "platform/state/clock_provider.h"
+#include "platform/timing/testing/manual_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +88,47 @@ class DialInputTest : public QObject {
     QVERIFY(!display.isEmpty());
     QCOMPARE(field.displayText(), QString::fromUtf16(u"۱۲"));
     QCOMPARE(field.text(), QStringLiteral("12"));
+  }
+
+  // Steps: "press", "release", "cancel" or a number of milliseconds to let pass.
+  void pressHoldTellsATapFromALongPress_data() {
+    const int hold = int(kPressAndHoldTime.count());
+    QTest::addColumn<bool>("holdable");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("taps");
+    QTest::addColumn<int>("holds");
+    QTest::newRow("a short press is a tap") << true << QStringList{"press", QString::number(hold - 1), "release"} << 1 << 0;
+    QTest::newRow("a press held for the time is no tap")
+        << true << QStringList{"press", QString::number(hold), "release"} << 0 << 1;
+    QTest::newRow("holding on reports the hold once")
+        << true << QStringList{"press", QString::number(hold * 3), "release"} << 0 << 1;
+    QTest::newRow("not holdable: a long press is a tap")
+        << false << QStringList{"press", QString::number(hold * 2), "release"} << 1 << 0;
+    QTest::newRow("a cancelled press is neither")
+        << true << QStringList{"press", "100", "cancel", QString::number(hold), "release"} << 0 << 0;
+    QTest::newRow("each press starts its own time")
+        << true << QStringList{"press", QString::number(hold - 100), "release", "press", "200", "release"} << 2 << 0;
+  }
+  void pressHoldTellsATapFromALongPress() {
+    QFETCH(bool, holdable);
+    QFETCH(QStringList, steps);
+    QFETCH(int, taps);
+    QFETCH(int, holds);
+    auto clock = std::make_shared<testing::ManualClock>();
+    state::Container container{QList<state::Override>{clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)}};
+    PressHold gesture;
+    gesture.attach(container);
+    gesture.setHoldable(holdable);
+    QSignalSpy tapped(&gesture, &PressHold::tapped);
+    QSignalSpy held(&gesture, &PressHold::held);
+    for (const QString &step : steps) {
+      if (step == u"press") gesture.press();
+      else if (step == u"release") gesture.release();
+      else if (step == u"cancel") gesture.cancel();
+      else clock->advance(std::chrono::milliseconds(step.toInt()));
+    }
+    QCOMPARE(tapped.size(), taps);
+    QCOMPARE(held.size(), holds);
   }
 };
 
