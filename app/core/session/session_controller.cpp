@@ -1,6 +1,7 @@
 #include "core/session/session_controller.h"
 
 #include "core/api/tavu_api_exception.h"
+#include "core/l10n/ui_text.h"
 #include "core/session/session_rules.h"
 #include "platform/async/detach_task.h"
 
@@ -11,12 +12,6 @@ Q_LOGGING_CATEGORY(lcSession, "tavu.session")
 
 namespace tavu {
 namespace {
-
-constexpr auto kNotEnabled = "Tavu Phone is not enabled on this server yet.";
-constexpr auto kNotSavedFile = "The sign-in could not be saved on this computer: its file could not be written.";
-constexpr auto kNotSavedKey =
-    "The sign-in could not be saved on this computer: the permissions of its protection key are too open.";
-constexpr auto kNotSavedSecrets = "The sign-in could not be saved on this computer: its secrets could not be protected.";
 
 bool isUnauthorized(const TavuApiException &e) { return e.statusCode() == 401; }
 
@@ -37,13 +32,16 @@ void saveSignIn(const SessionStore &store, const SavedSession &session) {
     store.save(session);
   } catch (const platform::ExposedKeyError &e) {
     qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
-    throw TavuApiException(QString::fromLatin1(kNotSavedKey));
+    throw TavuApiException(tavu::uiText(QStringLiteral(
+        "The sign-in could not be saved on this computer: the permissions of its protection key are too open.")));
   } catch (const platform::ProtectionError &e) {
     qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
-    throw TavuApiException(QString::fromLatin1(kNotSavedSecrets));
+    throw TavuApiException(tavu::uiText(QStringLiteral(
+        "The sign-in could not be saved on this computer: its secrets could not be protected.")));
   } catch (const StoreError &e) {
     qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
-    throw TavuApiException(QString::fromLatin1(kNotSavedFile));
+    throw TavuApiException(tavu::uiText(QStringLiteral(
+        "The sign-in could not be saved on this computer: its file could not be written.")));
   }
 }
 
@@ -155,7 +153,7 @@ QCoro::Task<> SessionController::signInWithPassword(QString server, QString user
 
 QCoro::Task<> SessionController::_finishSignIn(QString server, SignInResult result) {
   const QList<SipAccount> accounts = registrableAccounts(&result.profile);
-  if (accounts.isEmpty()) throw TavuApiException(QString::fromLatin1(kNotEnabled));
+  if (accounts.isEmpty()) throw TavuApiException(tavu::uiText(QStringLiteral("Tavu Phone is not enabled on this server yet.")));
   // Nothing is started or published before the session is safely saved.
   saveSignIn(*deps_.store, savedOf(server, result.token, result.profile));
   const TavuApi api = deps_.makeApi(server, result.token);
