@@ -26,8 +26,9 @@ PACKAGES=(
   # real peers for the tests
   kamailio kamailio-websocket-modules jq kamailio-tls-modules kamailio-utils-modules
   rtpengine-daemon
-  # windows, screens, sound and notifications for end-to-end tests
+  # windows, screens, sound, notifications and the accessibility bus for end-to-end tests
   xvfb xauth openbox x11-utils xdotool imagemagick dbus dbus-x11 pulseaudio pulseaudio-utils
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
   sox espeak-ng fonts-dejavu-core
   # Windows-only code: cross-compiler and Wine
   mingw-w64 g++-mingw-w64-x86-64 wine wine64

@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""Finds the program's controls by their accessible names (over AT-SPI) for end-to-end tests.
+
+  window_access.py --pid <pid> [--timeout <s>] press <name>     presses a shown, enabled control
+  window_access.py --pid <pid> [--timeout <s>] wait <name>      waits until something shows the name
+  window_access.py --pid <pid> [--timeout <s>] match <regex>    waits for a shown name matching it
+                                                                (whole name) and prints the name
+  window_access.py --pid <pid> [--timeout <s>] gone <name>      waits until nothing shows the name
+  window_access.py --pid <pid> dump                             prints what is shown, as a tree
+
+Every command polls until its condition holds or the time-out passes (exit status 1). The program
+must run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on a session bus that the at-spi bus reaches.
+"""
+import argparse
+import re
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def program(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except gi.repository.GLib.Error:
+            continue
+    return None
+
+
+def shown(node, depth=0):
+    """Yields (depth, node) for every shown element under node."""
+    try:
+        states = node.get_state_set()
+        if depth > 0 and not states.contains(Atspi.StateType.SHOWING):
+            return
+        count = node.get_child_count()
+    except gi.repository.GLib.Error:
+        return
+    yield depth, node
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except gi.repository.GLib.Error:
+            continue
+        if child is not None:
+            yield from shown(child, depth + 1)
+
+
+def name_of(node):
+    try:
+        return node.get_name() or ""
+    except gi.repository.GLib.Error:
+        return ""
+
+
+def poll(pid, timeout, check):
+    """Runs check(app) until it returns something other than None; that value, or None at the end."""
+    end = time.monotonic() + timeout
+    while True:
+        app = program(pid)
+        if app is not None:
+            app.clear_cache()
+            result = check(app)
+            if result is not None:
+                return result
+        if time.monotonic() > end:
+            return None
+        time.sleep(0.3)
+
+
+def press(app, name):
+    for _, node in shown(app):
+        if name_of(node) != name:
+            continue
+        try:
+            if not node.get_state_set().contains(Atspi.StateType.ENABLED):
+                continue
+            action = node.get_action_iface()
+            if action is None or action.get_n_actions() == 0:
+                continue
+            action.do_action(0)
+            return True
+        except gi.repository.GLib.Error:
+            continue
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--timeout", type=float, default=30)
+    parser.add_argument("command", choices=["press", "wait", "match", "gone", "dump"])
+    parser.add_argument("what", nargs="?", default="")
+    args = parser.parse_args()
+
+    if args.command == "press":
+        found = poll(args.pid, args.timeout, lambda app: press(app, args.what))
+    elif args.command == "wait":
+        found = poll(args.pid, args.timeout,
+                     lambda app: True if any(name_of(n) == args.what for _, n in shown(app)) else None)
+    elif args.command == "match":
+        pattern = re.compile(args.what)
+
+        def matching(app):
+            for _, node in shown(app):
+                if pattern.fullmatch(name_of(node)):
+                    return name_of(node)
+            return None
+
+        found = poll(args.pid, args.timeout, matching)
+        if found is not None:
+            print(found)
+    elif args.command == "gone":
+        found = poll(args.pid, args.timeout,
+                     lambda app: None if any(name_of(n) == args.what for _, n in shown(app)) else True)
+    else:
+        app = poll(args.pid, args.timeout, lambda app: app)
+        found = app
+        if app is not None:
+            for depth, node in shown(app):
+                print("  " * depth + "[%s] %r" % (node.get_role_name(), name_of(node)))
+    if found is None:
+        print("window_access: %s %r: not found within %g s" % (args.command, args.what, args.timeout), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
