@@ -39,6 +39,7 @@ struct SizeTheme {
   Q_PROPERTY(int headingText MEMBER headingText)
   Q_PROPERTY(int displayText MEMBER displayText)
   Q_PROPERTY(int formWidth MEMBER formWidth)
+  Q_PROPERTY(int phonePanelWidth MEMBER phonePanelWidth)
   Q_PROPERTY(int bandHeight MEMBER bandHeight)
   Q_PROPERTY(int twoPanesFrom MEMBER twoPanesFrom)
   Q_PROPERTY(int contentMaxWidth MEMBER contentMaxWidth)
@@ -58,6 +59,7 @@ struct SizeTheme {
   int titleBarHeight = 40, pillHeight = 32, tabHeight = 40, iconButtonSize = 36, rowHeight = 44,
       secondaryButtonHeight = 46, fieldHeight = 48, submitHeight = 50;
   int buttonWidth = 160;  // a lone button's width
+  int phonePanelWidth = 340;  // the widest the phone panel's pad or call grows
   // Marks and icons.
   int statusDot = 10, iconSmall = 16, icon = 18, mark = 56;
   // Text sizes outside the type scale.

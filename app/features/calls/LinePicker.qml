@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as C
+import QtQuick.Templates as T
 import Tavu.Calls
 import Tavu.L10n as L
 import Tavu.Theme
@@ -81,7 +82,7 @@ Item {
     C.Drawer {
         id: sheet
         objectName: "linePickerSheet"
-        parent: C.Overlay.overlay
+        parent: T.Overlay.overlay
         edge: Qt.BottomEdge
         width: parent ? parent.width : 0
         height: Math.min(sheetContent.implicitHeight, (parent ? parent.height : 0) * 0.8)

@@ -37,7 +37,8 @@ Item {
         ConnectScreen {}
     }
     // The home shell and the call banner take these places when they are built; the shortcut
-    // and type-to-dial layers will then wrap the signed-in screens.
+    // and type-to-dial layers will then wrap the signed-in screens. Until then the signed-in
+    // stand-in holds the phone panel, so calls are placed and answered from the window.
     Component {
         id: homePage
         SignedInPlaceholder {}

@@ -2,13 +2,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Tavu.Calls
 import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
 import Tavu.L10n as L
 
 // Stands in for the home shell until it is built: who is signed in, each line's registration
-// state and signing out.
+// state, signing out, and the phone panel.
 Rectangle {
     id: page
     color: Theme.colors.surface
@@ -23,70 +24,59 @@ Rectangle {
         dark: Theme.dark
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - Theme.sizes.margin, Theme.sizes.cardMaxWidth)
+    // Who is signed in, each line's state and signing out, in a band under the title bar; the
+    // Sign out button sits at the band's end.
+    RowLayout {
+        id: band
+        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; margins: Theme.sizes.gap }
+        height: Theme.sizes.rowHeight * 2
         spacing: Theme.sizes.gap
 
         TavuMark {
-            Layout.alignment: Qt.AlignHCenter
-            size: Theme.sizes.mark
+            size: Theme.sizes.iconButtonSize
             dark: Theme.dark
         }
-        L.Text {
+        ColumnLayout {
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            label: signedIn.displayName
-            font: Theme.headlineSmall.font
-            color: Theme.colors.onSurface
-            elide: Text.ElideRight
-        }
-        L.Text {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            label: signedIn.extension
-            font: Theme.bodyMedium.font
-            color: Theme.colors.onSurfaceVariant
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: lines.implicitHeight + 2 * Theme.sizes.gapSmall
-            radius: Theme.components.radius
-            color: Theme.components.card
-            border.color: Theme.components.cardBorder
-
-            Column {
-                id: lines
-                anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.sizes.gapSmall }
-                Repeater {
-                    model: signedIn.lines
-                    delegate: RowLayout {
-                        id: line
-                        required property string label
-                        required property string registration
-                        required property bool registered
-                        width: lines.width
-                        height: Theme.sizes.rowHeight
-                        spacing: Theme.sizes.gapMedium
-                        Rectangle {
-                            Layout.leftMargin: Theme.sizes.gapSmall
-                            width: Theme.sizes.statusDot; height: width; radius: width / 2
-                            color: line.registered ? Theme.success : Theme.colors.outline
-                        }
-                        L.Text {
-                            Layout.fillWidth: true
-                            label: line.label
-                            font: Theme.bodyLarge.font
-                            color: Theme.colors.onSurface
-                            elide: Text.ElideRight
-                        }
-                        L.Text {
-                            Layout.rightMargin: Theme.sizes.gapSmall
-                            label: line.registration
-                            font: Theme.bodyMedium.font
-                            color: Theme.colors.onSurfaceVariant
-                        }
+            spacing: 0
+            L.Text {
+                Layout.fillWidth: true
+                label: signedIn.displayName
+                font: Theme.titleMedium.font
+                color: Theme.colors.onSurface
+                elide: Text.ElideRight
+            }
+            L.Text {
+                Layout.fillWidth: true
+                label: signedIn.extension
+                font: Theme.bodySmall.font
+                color: Theme.colors.onSurfaceVariant
+                elide: Text.ElideRight
+            }
+            Repeater {
+                model: signedIn.lines
+                delegate: RowLayout {
+                    id: line
+                    required property string label
+                    required property string registration
+                    required property bool registered
+                    Layout.fillWidth: true
+                    spacing: Theme.sizes.gapSmall
+                    Rectangle {
+                        width: Theme.sizes.statusDot; height: width; radius: width / 2
+                        color: line.registered ? Theme.success : Theme.colors.outline
+                    }
+                    L.Text {
+                        Layout.fillWidth: true
+                        label: line.label
+                        font: Theme.bodySmall.font
+                        color: Theme.colors.onSurface
+                        elide: Text.ElideRight
+                    }
+                    L.Text {
+                        label: line.registration
+                        font: Theme.bodySmall.font
+                        color: Theme.colors.onSurfaceVariant
                     }
                 }
             }
@@ -94,7 +84,8 @@ Rectangle {
 
         Button {
             id: signOut
-            Layout.alignment: Qt.AlignHCenter
+            objectName: "signOutButton"
+            Accessible.name: L.L10n.tr("Sign out", L.L10n.revision)
             enabled: !signedIn.signingOut
             onClicked: signedIn.signOut()
             contentItem: L.Text {
@@ -112,5 +103,10 @@ Rectangle {
                 border.color: Theme.colors.outlineVariant
             }
         }
+    }
+
+    // Calls are placed and answered here until the home shell takes this place.
+    PhonePanel {
+        anchors { left: parent.left; right: parent.right; top: band.bottom; bottom: parent.bottom }
     }
 }

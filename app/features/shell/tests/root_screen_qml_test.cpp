@@ -19,6 +19,8 @@
 
 Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
