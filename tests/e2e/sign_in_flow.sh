@@ -65,11 +65,11 @@ wait_for_log "$ARTEFACTS/sign_in_restart.log" 'Registration (1002): REGISTERED' 
 shoot sign_in_3_restored
 if grep -q 'tavu.root: screen: connect' "$ARTEFACTS/sign_in_restart.log"; then fail "the restart showed the connect screen"; fi
 
-# 3. Sign out (the button at the end of the band under the title bar; the dial field has the
-# keyboard): the connect screen, session.json gone.
+# 3. Sign out (on a wide window the button at the foot of the pane beside the phone panel; the
+# dial field has the keyboard): the connect screen, session.json gone.
 focus_app || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$(app_window)")"
-xdotool mousemove --window "$(app_window)" $((WIDTH - 96)) 100 click 1
+xdotool mousemove --window "$(app_window)" 96 $((HEIGHT - 38)) click 1
 wait_for_log "$ARTEFACTS/sign_in_restart.log" 'tavu.root: screen: connect' || fail "signing out did not show the connect screen"
 shoot sign_in_4_signed_out
 for _ in $(seq 1 20); do [[ -z "$(session_file)" ]] && break; sleep 0.1; done

@@ -24,20 +24,20 @@ Rectangle {
         dark: Theme.dark
     }
 
-    // Who is signed in, each line's state and signing out, in a band under the title bar; the
-    // Sign out button sits at the band's end.
-    RowLayout {
-        id: band
-        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; margins: Theme.sizes.gap }
-        height: Theme.sizes.rowHeight * 2
-        spacing: Theme.sizes.gap
+    // From the two-pane width on, who is signed in, each line's state and "Sign out" (at the
+    // pane's foot) take a pane beside the phone panel; below it, a band above the panel with
+    // "Sign out" at its end.
+    readonly property bool wide: width >= Theme.sizes.twoPanesFrom
 
-        TavuMark {
-            size: Theme.sizes.iconButtonSize
-            dark: Theme.dark
-        }
+    Item {
+        id: info
+        anchors { left: parent.left; top: titleBar.bottom; margins: Theme.sizes.gap }
+        width: page.wide ? Theme.sizes.buttonWidth * 2 : page.width - 2 * Theme.sizes.gap
+        height: page.wide ? page.height - titleBar.height - 2 * Theme.sizes.gap : Theme.sizes.rowHeight * 2
+
         ColumnLayout {
-            Layout.fillWidth: true
+            anchors { left: parent.left; top: parent.top }
+            width: page.wide ? info.width : info.width - signOut.width - Theme.sizes.gap
             spacing: 0
             L.Text {
                 Layout.fillWidth: true
@@ -67,16 +67,18 @@ Rectangle {
                         color: line.registered ? Theme.success : Theme.colors.outline
                     }
                     L.Text {
-                        Layout.fillWidth: true
+                        Layout.maximumWidth: info.width / 2
                         label: line.label
                         font: Theme.bodySmall.font
                         color: Theme.colors.onSurface
                         elide: Text.ElideRight
                     }
                     L.Text {
+                        Layout.fillWidth: true
                         label: line.registration
                         font: Theme.bodySmall.font
                         color: Theme.colors.onSurfaceVariant
+                        elide: Text.ElideRight
                     }
                 }
             }
@@ -85,6 +87,8 @@ Rectangle {
         Button {
             id: signOut
             objectName: "signOutButton"
+            x: page.wide ? 0 : info.width - width
+            y: page.wide ? info.height - height : (info.height - height) / 2
             Accessible.name: L.L10n.tr("Sign out", L.L10n.revision)
             enabled: !signedIn.signingOut
             onClicked: signedIn.signOut()
@@ -107,6 +111,9 @@ Rectangle {
 
     // Calls are placed and answered here until the home shell takes this place.
     PhonePanel {
-        anchors { left: parent.left; right: parent.right; top: band.bottom; bottom: parent.bottom }
+        x: page.wide ? info.x + info.width : 0
+        y: page.wide ? titleBar.height : info.y + info.height
+        width: page.width - x
+        height: page.height - y
     }
 }
