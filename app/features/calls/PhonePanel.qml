@@ -55,10 +55,7 @@ Item {
     }
     Component {
         id: callFace
-        Item {
-            required property CallViewModel model
-            objectName: "callFace"
-        }
+        CallPanel { objectName: "callFace" }
     }
 
     DismissWhenEnded {
