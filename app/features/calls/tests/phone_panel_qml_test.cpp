@@ -2,18 +2,11 @@
 // call face while a call is listed; once the call has ended Escape or a click dismisses it (once)
 // and the pad returns with the number typed before the call, while a number the pad placed is gone
 // and one the engine refused stays with an error toast.
-#include "core/audio/sound_providers.h"
 #include "core/call_ui/dialer_providers.h"
-#include "core/data/directory_provider.h"
-#include "core/session/active_line.h"
-#include "core/session/session_providers.h"
-#include "core/sip/sip_providers.h"
-#include "core/sip/tests/engine_fixture.h"
 #include "core/widgets/toasts.h"
-#include "platform/audio/testing/fake_audio_player.h"
+#include "phone_panel_fixture.h"
 #include "quick_scene.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
@@ -55,61 +48,33 @@ Rectangle {
 }
 )";
 
-class SignedOut final : public SessionNotifier {
- public:
-  QCoro::Task<std::optional<PhoneSession>> build(state::Ref &) override { co_return std::nullopt; }
-};
-
-class NoSender final : public ActiveLine {
- public:
-  std::optional<Sender> build(state::Ref &) override { return std::nullopt; }
-};
-
 }  // namespace
 
 class PhonePanelQmlTest : public QObject {
   Q_OBJECT
 
-  platform::testing::FakeAudioPlayerFactory players;
-  std::unique_ptr<TavuSounds> sounds;
-  FakeAgents agents;
-  QTemporaryDir folder;
-  std::unique_ptr<state::Container> c;
+  std::unique_ptr<PhonePanelRun> run;
   std::unique_ptr<QuickScene> scene;
 
-  FakeUserAgent *agent() const { return agents.last(); }
-  QString number() { return c->read(dialerNumberProvider)->text(); }
+  FakeAgents &agents() const { return run->agents; }
+  FakeUserAgent *agent() const { return run->agents.last(); }
+  QString number() { return run->container->read(dialerNumberProvider)->text(); }
   bool idle() const { return scene->find(QStringLiteral("dialPad")) && !scene->find(QStringLiteral("callFace")); }
   void key(const QString &character) { scene->click(scene->find(QStringLiteral("key_") + character)); }
-  void endCall(const std::shared_ptr<sipua::Call> &call) {
-    agent()->callEvent(call, CallState::Ended, Originator::Remote, {std::nullopt, std::nullopt, QStringLiteral("Terminated")});
-  }
+  void endCall(const std::shared_ptr<sipua::Call> &call) { run->end(agent(), call); }
 
  private slots:
   void initTestCase() { Toasts::instance().attachHost(); }
   void init() {
-    sounds = std::make_unique<TavuSounds>(players);
-    const SipServiceDeps deps = fakeEngineDeps(agents, std::make_shared<ManualClock>());
-    c = std::make_unique<state::Container>(QList<state::Override>{
-        sipServiceDepsProvider.overrideWith([deps](state::Ref &) { return deps; }),
-        dialHistoryFolderProvider.overrideWithValue(folder.path()),
-        tavuSoundsProvider.overrideWithValue(sounds.get()),
-        sessionProvider.overrideWith([] { return std::make_unique<SignedOut>(); }),
-        activeLineProvider.overrideWith([] { return std::make_unique<NoSender>(); }),
-        linesProvider.overrideWithValue(QList<LineRegistration>{}),
-        directoryProvider.overrideWith([](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return DirectoryResult{}; })});
-    auto task = c->read(sipServiceProvider)->connect({account(1, QStringLiteral("alice"))});
-    QVERIFY(!finish(task));
-    agent()->registration(sipua::RegistrationState::Registered);
+    run = std::make_unique<PhonePanelRun>(QList<SipAccount>{account(1, QStringLiteral("alice"))});
     scene = std::make_unique<QuickScene>(QSize{400, 700});
-    c->attachTo(*scene->view().engine());
+    run->container->attachTo(*scene->view().engine());
     QVERIFY(scene->load(kPanel));
     QTRY_VERIFY(idle());
   }
   void cleanup() {
     scene.reset();
-    c.reset();
-    sounds.reset();
+    run.reset();
   }
 
   void aNumberTypedBeforeACallSurvivesIt() {
@@ -121,14 +86,14 @@ class PhonePanelQmlTest : public QObject {
     QTRY_VERIFY(scene->find(QStringLiteral("dismissKeys"))->hasActiveFocus());  // taken as the call ends
     QTest::keyClick(&scene->view(), Qt::Key_Escape);
     QTRY_VERIFY(idle());
-    QVERIFY(c->read(sipServiceProvider)->currentCalls().isEmpty());
+    QVERIFY(run->service()->currentCalls().isEmpty());
     QCOMPARE(number(), QStringLiteral("55"));
   }
 
   void aNumberPlacedFromThePadIsCleared() {
     key(QStringLiteral("7"));
     scene->click(scene->find(QStringLiteral("callButton")));
-    QCOMPARE(agents.records.back()->callTargets, QStringList{QStringLiteral("sip:7@pbx.example.test")});
+    QCOMPARE(agents().records.back()->callTargets, QStringList{QStringLiteral("sip:7@pbx.example.test")});
     QCOMPARE(number(), QString());
     agent()->callEvent(agent()->lastCall, CallState::CallInitiation, Originator::Local);
     QTRY_VERIFY(scene->find(QStringLiteral("callFace")));
@@ -140,15 +105,15 @@ class PhonePanelQmlTest : public QObject {
   }
 
   void aRefusedCallKeepsTheNumberAndSaysSo() {
-    agents.callsPossible = false;  // the agent's connection is down: it answers no
+    agents().callsPossible = false;  // the agent's connection is down: it answers no
     const int toasts = Toasts::instance().rowCount();
     key(QStringLiteral("8"));
     scene->click(scene->find(QStringLiteral("callButton")));
-    QCOMPARE(agents.records.back()->callTargets.size(), 1);
+    QCOMPARE(agents().records.back()->callTargets.size(), 1);
     QCOMPARE(number(), QStringLiteral("8"));
     QCOMPARE(Toasts::instance().rowCount(), toasts + 1);
     QVERIFY(Toasts::instance().index(toasts).data(Toasts::ErrorRole).toBool());
-    agents.callsPossible = true;
+    agents().callsPossible = true;
   }
 
   void anEndedCallIsDismissedOnce() {

@@ -1,0 +1,65 @@
+#pragma once
+// A run for the phone panel's tests: the line engine on fake agents, a fixed session, no chosen
+// sender, a fixed directory, the dial history in a temporary folder and sounds that play nowhere.
+
+#include "core/audio/sound_providers.h"
+#include "core/data/directory_provider.h"
+#include "core/session/active_line.h"
+#include "core/session/session_providers.h"
+#include "core/sip/sip_providers.h"
+#include "core/sip/tests/engine_fixture.h"
+#include "platform/audio/testing/fake_audio_player.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavu::testing {
+
+class FixedSession final : public SessionNotifier {
+ public:
+  explicit FixedSession(std::optional<PhoneSession> session) : session_(std::move(session)) {}
+  QCoro::Task<std::optional<PhoneSession>> build(state::Ref &) override { co_return session_; }
+
+ private:
+  std::optional<PhoneSession> session_;
+};
+
+class NoSender final : public ActiveLine {
+ public:
+  std::optional<Sender> build(state::Ref &) override { return std::nullopt; }
+};
+
+struct PhonePanelRun {
+  platform::testing::FakeAudioPlayerFactory players;
+  TavuSounds sounds{players};
+  FakeAgents agents;
+  QTemporaryDir folder;
+  std::unique_ptr<state::Container> container;
+
+  // The engine's lines are `accounts`, all registered.
+  PhonePanelRun(const QList<SipAccount> &accounts, std::optional<PhoneSession> session = std::nullopt,
+                DirectoryResult directory = {}) {
+    const SipServiceDeps deps = fakeEngineDeps(agents, std::make_shared<ManualClock>());
+    container = std::make_unique<state::Container>(QList<state::Override>{
+        sipServiceDepsProvider.overrideWith([deps](state::Ref &) { return deps; }),
+        dialHistoryFolderProvider.overrideWithValue(folder.path()),
+        tavuSoundsProvider.overrideWithValue(&sounds),
+        sessionProvider.overrideWith([session] { return std::make_unique<FixedSession>(session); }),
+        activeLineProvider.overrideWith([] { return std::make_unique<NoSender>(); }),
+        linesProvider.overrideWithValue(QList<LineRegistration>{}),
+        directoryProvider.overrideWith([directory](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return directory; })});
+    auto task = service()->connect(accounts);
+    if (finish(task)) qFatal("the lines did not start");
+    for (FakeUserAgent *agent : agents.agents) agent->registration(sipua::RegistrationState::Registered);
+  }
+  ~PhonePanelRun() { container.reset(); }
+
+  SipService *service() { return container->read(sipServiceProvider); }
+  void end(FakeUserAgent *agent, const std::shared_ptr<sipua::Call> &call) {
+    agent->callEvent(call, sipua::CallState::Ended, sipua::Originator::Remote,
+                     {std::nullopt, std::nullopt, QStringLiteral("Terminated")});
+  }
+};
+
+}  // namespace tavu::testing
