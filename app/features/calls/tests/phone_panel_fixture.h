@@ -1,6 +1,6 @@
 #pragma once
-// A run for the phone panel's tests: the line engine on fake agents, a fixed session, no chosen
-// sender, a fixed directory, the dial history in a temporary folder and sounds that play nowhere.
+// A run for the phone panel's tests: the line engine on fake agents, a fixed session, sender, line
+// list and directory, the dial history in a temporary folder and sounds that play nowhere.
 
 #include "core/audio/sound_providers.h"
 #include "core/data/directory_provider.h"
@@ -25,9 +25,21 @@ class FixedSession final : public SessionNotifier {
   std::optional<PhoneSession> session_;
 };
 
-class NoSender final : public ActiveLine {
+class FixedSender final : public ActiveLine {
  public:
-  std::optional<Sender> build(state::Ref &) override { return std::nullopt; }
+  explicit FixedSender(std::optional<Sender> sender) : sender_(std::move(sender)) {}
+  std::optional<Sender> build(state::Ref &) override { return sender_; }
+
+ private:
+  std::optional<Sender> sender_;
+};
+
+// What the run is made of besides the engine's lines.
+struct PhonePanelSetup {
+  std::optional<PhoneSession> session;
+  DirectoryResult directory;
+  std::optional<Sender> sender;
+  QList<LineRegistration> lines;
 };
 
 struct PhonePanelRun {
@@ -38,17 +50,16 @@ struct PhonePanelRun {
   std::unique_ptr<state::Container> container;
 
   // The engine's lines are `accounts`, all registered.
-  PhonePanelRun(const QList<SipAccount> &accounts, std::optional<PhoneSession> session = std::nullopt,
-                DirectoryResult directory = {}) {
+  explicit PhonePanelRun(const QList<SipAccount> &accounts, const PhonePanelSetup &setup = {}) {
     const SipServiceDeps deps = fakeEngineDeps(agents, std::make_shared<ManualClock>());
     container = std::make_unique<state::Container>(QList<state::Override>{
         sipServiceDepsProvider.overrideWith([deps](state::Ref &) { return deps; }),
         dialHistoryFolderProvider.overrideWithValue(folder.path()),
         tavuSoundsProvider.overrideWithValue(&sounds),
-        sessionProvider.overrideWith([session] { return std::make_unique<FixedSession>(session); }),
-        activeLineProvider.overrideWith([] { return std::make_unique<NoSender>(); }),
-        linesProvider.overrideWithValue(QList<LineRegistration>{}),
-        directoryProvider.overrideWith([directory](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return directory; })});
+        sessionProvider.overrideWith([setup] { return std::make_unique<FixedSession>(setup.session); }),
+        activeLineProvider.overrideWith([setup] { return std::make_unique<FixedSender>(setup.sender); }),
+        linesProvider.overrideWithValue(setup.lines),
+        directoryProvider.overrideWith([setup](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return setup.directory; })});
     auto task = service()->connect(accounts);
     if (finish(task)) qFatal("the lines did not start");
     for (FakeUserAgent *agent : agents.agents) agent->registration(sipua::RegistrationState::Registered);

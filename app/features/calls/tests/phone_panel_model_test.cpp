@@ -30,8 +30,10 @@ class PhonePanelModelTest : public QObject {
  private slots:
   void aCallsRequestsReachItOnTheEngine() {
     const PhoneSession session = twoLines();
-    PhonePanelRun run(session.accounts, session,
-                      DirectoryResult{true, {{QStringLiteral("1003"), QStringLiteral("sara"), QStringLiteral("Sara Ahmadi")}}});
+    PhonePanelSetup setup;
+    setup.session = session;
+    setup.directory = DirectoryResult{true, {{QStringLiteral("1003"), QStringLiteral("sara"), QStringLiteral("Sara Ahmadi")}}};
+    PhonePanelRun run(session.accounts, setup);
     PhonePanelModel panel;
     panel.attach(*run.container);
     QCOMPARE(panel.faceKey(), QStringLiteral("dialpad"));

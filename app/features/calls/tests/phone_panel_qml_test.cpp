@@ -1,9 +1,10 @@
 // The phone panel as QML, offscreen, on an engine of fake agents: the idle pad gives way to the
 // call face while a call is listed; once the call has ended Escape or a click dismisses it (once)
 // and the pad returns with the number typed before the call, while a number the pad placed is gone
-// and one the engine refused stays with an error toast.
+// and one the engine refused stays with an error toast; the line picker's sheet opens.
 #include "core/call_ui/dialer_providers.h"
 #include "core/widgets/toasts.h"
+#include "platform/assets/asset_paths.h"
 #include "phone_panel_fixture.h"
 #include "quick_scene.h"
 
@@ -64,7 +65,11 @@ class PhonePanelQmlTest : public QObject {
   void endCall(const std::shared_ptr<sipua::Call> &call) { run->end(agent(), call); }
 
  private slots:
-  void initTestCase() { Toasts::instance().attachHost(); }
+  void initTestCase() {
+    if (const QString source = qEnvironmentVariable("TAVU_SOURCE_DIR"); !source.isEmpty())
+      platform::setAssetsRoot(source + QStringLiteral("/assets"));
+    Toasts::instance().attachHost();
+  }
   void init() {
     run = std::make_unique<PhonePanelRun>(QList<SipAccount>{account(1, QStringLiteral("alice"))});
     scene = std::make_unique<QuickScene>(QSize{400, 700});
@@ -114,6 +119,29 @@ class PhonePanelQmlTest : public QObject {
     QCOMPARE(Toasts::instance().rowCount(), toasts + 1);
     QVERIFY(Toasts::instance().index(toasts).data(Toasts::ErrorRole).toBool());
     agents().callsPossible = true;
+  }
+
+  void theLinePickersSheetOpensOverTheWindow() {
+    PhoneLine office;
+    office.id = 1;
+    office.extension = QStringLiteral("1001");
+    PhoneLine reception = office;
+    reception.id = 2;
+    reception.extension = QStringLiteral("1002");
+    PhonePanelSetup setup;
+    setup.sender = Sender{office, std::nullopt};
+    setup.lines = {{office, true}, {reception, false}};
+    scene.reset();
+    run = std::make_unique<PhonePanelRun>(QList<SipAccount>{account(1, QStringLiteral("alice"))}, setup);
+    scene = std::make_unique<QuickScene>(QSize{400, 700});
+    run->container->attachTo(*scene->view().engine());
+    QVERIFY(scene->load(kPanel));
+    QTRY_VERIFY(scene->find(QStringLiteral("linePickerTile")) && scene->find(QStringLiteral("linePickerTile"))->isVisible());
+    scene->click(scene->find(QStringLiteral("linePickerTile")));
+    QObject *sheet = scene->find<QObject>(QStringLiteral("linePickerSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QCOMPARE(sheet->property("width").toInt(), scene->view().width());  // across the window, not the panel
   }
 
   void anEndedCallIsDismissedOnce() {
