@@ -52,7 +52,8 @@ Column {
         focus: true
         clip: true
         Accessible.name: L.L10n.tr("Enter a number", L.L10n.revision)
-        Component.onCompleted: forceActiveFocus()
+        // Later: a field made inside another screen's build is not yet in the window.
+        Component.onCompleted: Qt.callLater(field.forceActiveFocus)
         onTextEdited: pad.controller.edit(text, cursorPosition)
         Keys.onUpPressed: pad.older()
         Keys.onDownPressed: pad.newer()

@@ -83,8 +83,8 @@ class PhonePanelQmlTest : public QObject {
   }
 
   void aNumberTypedBeforeACallSurvivesIt() {
-    key(QStringLiteral("5"));
-    key(QStringLiteral("5"));
+    QTRY_VERIFY(scene->find(QStringLiteral("dialField"))->hasActiveFocus());  // the keyboard types into the field
+    scene->type(QStringLiteral("55"));
     auto call = agent()->incoming(QStringLiteral("in-1"), QStringLiteral("1003"));
     QTRY_VERIFY(scene->find(QStringLiteral("callFace")));
     endCall(call);
