@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace tavu::sipua {
 namespace {
 
@@ -59,6 +61,25 @@ bool isToken(QStringView s) {
     if (u > 126 || u <= 32) return false;
     if (QStringLiteral("()<>@,;:\\\"/[]?={}").contains(c)) return false;
   }
+  return true;
+}
+
+// A Request-URI: non-empty, without white space or control characters.
+bool isUriText(QStringView s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (c.unicode() <= 32 || c.unicode() == 127) return false;
+  return true;
+}
+
+// "SIP/" 1*DIGIT "." 1*DIGIT, the name in any case.
+bool isSipVersion(QStringView s) {
+  if (!s.startsWith(QLatin1String("SIP/"), Qt::CaseInsensitive)) return false;
+  const QStringView number = s.mid(4);
+  const qsizetype dot = number.indexOf(QLatin1Char('.'));
+  if (dot <= 0 || dot == number.size() - 1) return false;
+  for (qsizetype i = 0; i < number.size(); ++i)
+    if (i != dot && (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9'))) return false;
   return true;
 }
 
@@ -216,23 +237,33 @@ ParseResult SipParser::parse(const QByteArray &data) {
   SipMessage m;
   const QString start = QString::fromUtf8(lines.front());
   const QStringList parts = start.split(QLatin1Char(' '));
-  if (start.startsWith(QLatin1String("SIP/2.0 "))) {
+  // A request line's fault is answered once the headers tell where the answer goes.
+  QString requestLineError;
+  int requestLineStatus = 400;
+  if (start.startsWith(QLatin1String("SIP/"), Qt::CaseInsensitive)) {
     bool ok = false;
     m.isRequest_ = false;
     m.status_ = parts.value(1).toInt(&ok);
-    if (!ok || parts.value(1).size() != 3 || m.status_ < 100 || m.status_ > 699) {
+    if (parts[0] != QLatin1String("SIP/2.0") || !ok || parts.value(1).size() != 3 || m.status_ < 100 || m.status_ > 699) {
       result.error = QStringLiteral("bad status line");
       return result;
     }
     m.reason_ = start.section(QLatin1Char(' '), 2);
+  } else if (parts.size() < 2) {
+    result.error = QStringLiteral("bad start line");  // neither a request nor a response
+    return result;
   } else {
-    if (parts.size() != 3 || parts[2] != QLatin1String("SIP/2.0") || !isToken(parts[0]) || parts[1].isEmpty()) {
-      result.error = QStringLiteral("bad request line");
-      return result;
-    }
+    // Exactly "Method SP Request-URI SP SIP-Version": no other white space anywhere.
     m.isRequest_ = true;
-    m.method_ = parts[0];
-    m.requestUri_ = parts[1];
+    if (isToken(parts[0])) m.method_ = parts[0];
+    m.requestUri_ = parts.value(1);
+    const QString version = parts.value(2);
+    if (parts.size() != 3 || m.method_.isEmpty() || !isUriText(m.requestUri_) || !isSipVersion(version))
+      requestLineError = QStringLiteral("bad request line");
+    else if (version.compare(QLatin1String("SIP/2.0"), Qt::CaseInsensitive) != 0) {
+      requestLineError = QStringLiteral("unsupported SIP version");
+      requestLineStatus = 505;
+    }
   }
 
   QString error;
@@ -262,9 +293,20 @@ ParseResult SipParser::parse(const QByteArray &data) {
     return result;
   };
 
+  if (!requestLineError.isEmpty()) {
+    result.status = requestLineStatus;
+    return fail(requestLineError);
+  }
   for (const char *required : {"Via", "From", "To", "Call-ID", "CSeq"}) {
     if (m.header(QString::fromLatin1(required)).isEmpty()) return fail(QStringLiteral("missing %1").arg(QLatin1String(required)));
   }
+  for (const char *single : {"Call-ID", "CSeq", "From", "To", "Max-Forwards", "Content-Length"}) {
+    const QString name = QString::fromLatin1(single);
+    const auto count = std::count_if(m.headers_.cbegin(), m.headers_.cend(), [&](const SipHeader &h) { return h.name == name; });
+    if (count > 1) return fail(QStringLiteral("repeated %1").arg(name));
+  }
+  for (const QString &via : m.headerValues(QStringLiteral("Via")))
+    if (!parseVia(via)) return fail(QStringLiteral("bad Via"));
   const QStringList cseq = m.header(QStringLiteral("CSeq")).simplified().split(QLatin1Char(' '));
   bool cseqOk = false;
   const qulonglong cseqNumber = cseq.value(0).toULongLong(&cseqOk);

@@ -74,9 +74,11 @@ class SipMessage {
 
 struct ParseResult {
   std::optional<SipMessage> message;  // set when the message is well formed
-  // A request whose start line and headers could be read, though something is wrong with it
-  // (bad CSeq, bad Content-Length, ...): enough to answer it with 400. Empty otherwise.
+  // A request whose headers could be read, though something is wrong with it (its request
+  // line, a Via, a repeated Call-ID, a bad CSeq or Content-Length, ...): enough to answer it
+  // with `status`. Empty otherwise.
   std::optional<SipMessage> badRequest;
+  int status = 400;  // 400, or 505 for a SIP version other than 2.0
   QString error;  // why it was refused
 };
 

@@ -21,6 +21,7 @@ QString reasonPhrase(int status) {
     case 410: return QStringLiteral("Gone");
     case 415: return QStringLiteral("Unsupported Media Type");
     case 416: return QStringLiteral("Unsupported URI Scheme");
+    case 420: return QStringLiteral("Bad Extension");
     case 423: return QStringLiteral("Interval Too Brief");
     case 480: return QStringLiteral("Temporarily Unavailable");
     case 481: return QStringLiteral("Call/Transaction Does Not Exist");
@@ -32,6 +33,7 @@ QString reasonPhrase(int status) {
     case 500: return QStringLiteral("Server Internal Error");
     case 501: return QStringLiteral("Not Implemented");
     case 503: return QStringLiteral("Service Unavailable");
+    case 505: return QStringLiteral("Version Not Supported");
     case 600: return QStringLiteral("Busy Everywhere");
     case 603: return QStringLiteral("Decline");
     default: break;
@@ -47,12 +49,15 @@ QString reasonPhrase(int status) {
 bool canAnswer(const SipMessage &request) {
   for (const char *h : {"Via", "From", "To", "Call-ID", "CSeq"})
     if (request.header(QString::fromLatin1(h)).isEmpty()) return false;
-  return request.method() != QLatin1String("ACK");
+  // A request line we could not read leaves only the CSeq to tell an ACK (never answered).
+  return request.method() != QLatin1String("ACK") && request.cseqMethod() != QLatin1String("ACK");
 }
 
 SipMessage makeResponse(const SipMessage &request, int status, const QString &toTag, const QString &reason) {
   SipMessage r = SipMessage::response(status, reason.isEmpty() ? reasonPhrase(status) : reason);
   for (const auto &h : request.headers()) {
+    // Every Via; From, To, Call-ID and CSeq once each, even when the request repeats them.
+    if (h.name != QLatin1String("Via") && r.hasHeader(h.name)) continue;
     if (h.name == QLatin1String("Via") || h.name == QLatin1String("From") || h.name == QLatin1String("Call-ID") ||
         h.name == QLatin1String("CSeq")) {
       r.addHeader(h.name, h.value);

@@ -3,6 +3,7 @@
 #include "platform/sipua/cause_names.h"
 #include "platform/sipua/sdp_direction.h"
 #include "platform/sipua/sip_log.h"
+#include "platform/sipua/sip_request_checks.h"
 #include "platform/sipua/sip_responses.h"
 #include "platform/sipua/sip_transactions.h"
 #include "platform/sipua/ws_transport.h"
@@ -16,7 +17,6 @@ namespace tavu::sipua {
 namespace {
 
 const QString kSdpType = QStringLiteral("application/sdp");
-const QString kAllowInCall = QStringLiteral("INVITE, ACK, CANCEL, BYE, UPDATE, REFER, NOTIFY, OPTIONS, INFO, MESSAGE");
 constexpr int kDtmfDurationMs = 100;
 constexpr int kDtmfGapMs = 70;
 
@@ -131,8 +131,8 @@ QCoro::Task<void> WsCall::runOutgoing() {
   invite_.addHeader(QStringLiteral("Call-ID"), callId_);
   invite_.addHeader(QStringLiteral("CSeq"), QStringLiteral("%1 INVITE").arg(localCSeq_));
   addCommonHeaders(invite_);
-  invite_.addHeader(QStringLiteral("Allow"), kAllowInCall);
-  invite_.addHeader(QStringLiteral("Supported"), QStringLiteral("timer"));
+  invite_.addHeader(QStringLiteral("Allow"), allowInCalls());
+  invite_.addHeader(QStringLiteral("Supported"), supportedExtensions());
   invite_.setBody(sdp.toUtf8(), kSdpType);
   phase_ = Phase::Inviting;
   sendInvite();
@@ -396,7 +396,7 @@ void WsCall::send2xx(const SipMessage &request, const QByteArray &sdp) {
   if (request.method() == QLatin1String("INVITE") && phase_ != Phase::Confirmed)
     for (const QString &r : std::as_const(routeSet_)) ok.addHeader(QStringLiteral("Record-Route"), r);
   addCommonHeaders(ok);
-  ok.addHeader(QStringLiteral("Allow"), kAllowInCall);
+  ok.addHeader(QStringLiteral("Allow"), allowInCalls());
   const QString sessionExpires = request.header(QStringLiteral("Session-Expires"));
   if (!sessionExpires.isEmpty()) {
     // Answering a session-timer refresh: the same interval, and the peer stays the refresher.
@@ -488,7 +488,7 @@ void WsCall::onInDialogRequest(const SipMessage &request) {
   const auto respondWith = [&](int status) {
     SipMessage r = makeResponse(request, status, localTag_);
     r.addHeader(QStringLiteral("User-Agent"), agent_->settings_.userAgent);
-    if (status == 405 || status == 501) r.addHeader(QStringLiteral("Allow"), kAllowInCall);
+    if (status == 405 || status == 501) r.addHeader(QStringLiteral("Allow"), allowInCalls());
     agent_->transactions_->respond(request, r);
   };
   const quint32 cseq = request.cseqNumber();
@@ -726,7 +726,7 @@ QCoro::Task<void> WsCall::runReinvite(MediaDirection direction) {
   }
   SipMessage reinvite = inDialog(QStringLiteral("INVITE"));
   addCommonHeaders(reinvite);
-  reinvite.addHeader(QStringLiteral("Allow"), kAllowInCall);
+  reinvite.addHeader(QStringLiteral("Allow"), allowInCalls());
   reinvite.setBody(sdp.toUtf8(), kSdpType);
   const bool holding = direction == MediaDirection::SendOnly;
   std::weak_ptr<WsCall> weak = weak_from_this();

@@ -3,6 +3,7 @@
 #include "platform/sipua/cause_names.h"
 #include "platform/sipua/digest_auth.h"
 #include "platform/sipua/sip_log.h"
+#include "platform/sipua/sip_request_checks.h"
 #include "platform/sipua/sip_responses.h"
 #include "platform/sipua/sip_text.h"
 #include "platform/sipua/ws_call.h"
@@ -14,8 +15,6 @@
 
 namespace tavu::sipua {
 namespace {
-
-const QString kAllow = QStringLiteral("INVITE, ACK, CANCEL, BYE, UPDATE, REFER, NOTIFY, OPTIONS, INFO, MESSAGE");
 
 // The first line only: headers may carry credentials.
 QString startLine(const SipMessage &m) {
@@ -180,8 +179,9 @@ void WsUserAgent::onMessage(const QByteArray &data) {
   const ParseResult parsed = parseSipMessage(data);
   if (!parsed.message) {
     if (parsed.badRequest && canAnswer(*parsed.badRequest)) {
-      qCInfo(lcSip) << "malformed request answered 400:" << parsed.error;
-      sendMessage(makeResponse(*parsed.badRequest, 400, randomToken(10), QStringLiteral("Bad Request (%1)").arg(parsed.error)));
+      qCInfo(lcSip) << "malformed request answered" << parsed.status << parsed.error;
+      const QString reason = parsed.status == 400 ? QStringLiteral("Bad Request (%1)").arg(parsed.error) : QString();
+      sendMessage(makeResponse(*parsed.badRequest, parsed.status, randomToken(10), reason));
     } else {
       qCInfo(lcSip) << "malformed message dropped:" << parsed.error;
     }
@@ -198,9 +198,11 @@ void WsUserAgent::onMessage(const QByteArray &data) {
   }
 }
 
-void WsUserAgent::respond(const SipMessage &request, int status, const QString &toTag) {
+void WsUserAgent::respond(const SipMessage &request, int status, const QString &toTag, const QString &unsupported) {
   SipMessage r = makeResponse(request, status, toTag.isEmpty() ? randomToken(10) : toTag);
-  if (status == 405 || request.method() == QLatin1String("OPTIONS")) r.addHeader(QStringLiteral("Allow"), kAllow);
+  if (status == 405 || status == 501 || request.method() == QLatin1String("OPTIONS"))
+    r.addHeader(QStringLiteral("Allow"), allowFor(request));
+  if (!unsupported.isEmpty()) r.addHeader(QStringLiteral("Unsupported"), unsupported);
   if (request.method() == QLatin1String("OPTIONS")) r.addHeader(QStringLiteral("Accept"), QStringLiteral("application/sdp"));
   r.addHeader(QStringLiteral("User-Agent"), settings_.userAgent);
   transactions_->respond(request, r);
@@ -225,6 +227,10 @@ void WsUserAgent::handleRequest(const SipMessage &request) {
   if (!transactions_) return;
   if (transactions_->absorbRetransmission(request)) return;
   const QString method = request.method();
+  if (const auto refusal = inspectRequest(request)) {
+    if (method != QLatin1String("ACK")) respond(request, refusal->status, {}, refusal->unsupported);
+    return;
+  }
   const auto to = parseNameAddr(request.header(QStringLiteral("To")));
   const auto from = parseNameAddr(request.header(QStringLiteral("From")));
   if (!to || !from) {
@@ -270,11 +276,8 @@ void WsUserAgent::handleRequest(const SipMessage &request) {
     respond(request, 200);
     return;
   }
-  if (method == QLatin1String("BYE")) {
-    respond(request, 481);
-    return;
-  }
-  respond(request, 405);
+  // BYE, UPDATE, NOTIFY and REFER are served inside a call only.
+  respond(request, 481);
 }
 
 void WsUserAgent::handleResponse(const SipMessage &response) {
@@ -312,7 +315,7 @@ SipMessage WsUserAgent::buildRegister(int expires) const {
   r.addHeader(QStringLiteral("CSeq"), QStringLiteral("%1 REGISTER").arg(regCSeq_));
   r.addHeader(QStringLiteral("Contact"), QStringLiteral("<%1>;expires=%2").arg(contact_).arg(expires));
   r.addHeader(QStringLiteral("Expires"), QString::number(expires));
-  r.addHeader(QStringLiteral("Allow"), kAllow);
+  r.addHeader(QStringLiteral("Allow"), allowOutsideCalls());
   r.addHeader(QStringLiteral("User-Agent"), settings_.userAgent);
   return r;
 }

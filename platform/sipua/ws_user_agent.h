@@ -59,7 +59,7 @@ class WsUserAgent final : public QObject, public UserAgent {
   // Incoming traffic.
   void handleRequest(const SipMessage &request);
   void handleResponse(const SipMessage &response);
-  void respond(const SipMessage &request, int status, const QString &toTag = {});
+  void respond(const SipMessage &request, int status, const QString &toTag = {}, const QString &unsupported = {});
   std::shared_ptr<WsCall> findDialog(const QString &callId, const QString &localTag) const;
   std::shared_ptr<WsCall> findInviteServer(const SipMessage &cancel) const;
 

@@ -21,6 +21,22 @@ const QString kChallenge =
 
 QByteArray offer(MediaDirection d = MediaDirection::SendRecv) { return FakeMediaSession::makeSdp(d, 77, 1).toUtf8(); }
 
+// A request as the peer writes it on the wire: the request line, the headers every request
+// carries (the given To) and `extra` header lines.
+QByteArray wire(const QByteArray &requestLine, const QByteArray &cseqMethod, const QByteArray &extra = {},
+                const QByteArray &to = "<sip:1001@tavu.test>") {
+  return requestLine + "\r\nVia: SIP/2.0/WS p.invalid;branch=z9hG4bKv\r\nFrom: <sip:1002@tavu.test>;tag=1\r\nTo: " + to +
+         "\r\nCall-ID: v\r\nCSeq: 1 " + cseqMethod + "\r\n" + extra + "\r\n";
+}
+
+// The values of the header lines of that name in a text the agent wrote.
+QStringList headerLines(const QByteArray &text, const QByteArray &name) {
+  QStringList values;
+  for (const QByteArray &line : text.split('\n'))
+    if (line.startsWith(name + ": ")) values << QString::fromUtf8(line.mid(name.size() + 2)).trimmed();
+  return values;
+}
+
 }  // namespace
 
 class AgentTest : public QObject {
@@ -97,6 +113,20 @@ class AgentTest : public QObject {
     a.addHeader(QStringLiteral("CSeq"), QStringLiteral("1 ACK"));
     if (!sdp.isEmpty()) a.setBody(sdp, QStringLiteral("application/sdp"));
     return a;
+  }
+
+  // The next text the agent sends after the first `seen` ones; "" when none comes.
+  QByteArray textAfter(qsizetype seen) {
+    if (!QTest::qWaitFor([&] { return peer_->texts().size() > seen; }, 5000)) return {};
+    return peer_->texts().at(seen);
+  }
+
+  // A well-formed OPTIONS is answered 200 as the agent's next message: nothing came in between.
+  void answersNextOptions(qsizetype seen) {
+    peer_->sendRaw(wire("OPTIONS sip:1001@tavu.test SIP/2.0", "OPTIONS").replace("Call-ID: v", "Call-ID: next").replace("z9hG4bKv", "z9hG4bKnext"));
+    const QByteArray next = textAfter(seen);
+    QVERIFY2(next.startsWith("SIP/2.0 200 OK\r\n"), next.constData());
+    QCOMPARE(headerLines(next, "Call-ID"), QStringList{QStringLiteral("next")});
   }
 
   // The call's last Ended or Failed event.
@@ -279,6 +309,91 @@ class AgentTest : public QObject {
       peer_->send(m);
       QVERIFY2(peer_->nextResponse(status, method), qPrintable(method));
     }
+  }
+
+  // Every request is checked in turn: its request line and the headers every request carries,
+  // then its method, its Request-URI scheme and the extensions it requires. Each refusal is the
+  // agent's one answer, with one From, To, Call-ID and CSeq, and no call rings.
+  void refusesRequestsItCannotServe_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("value");
+    const QByteArray uri = " sip:1001@tavu.test SIP/2.0";
+    const QString outside = QStringLiteral("INVITE, ACK, CANCEL, BYE, UPDATE, REFER, NOTIFY, OPTIONS");
+    const QString inside = outside + QStringLiteral(", INFO, MESSAGE");
+    const QByteArray inCall = "<sip:1001@tavu.test>;tag=ours";
+    QTest::newRow("unknown method") << wire("FETCH" + uri, "FETCH") << QByteArray("SIP/2.0 501 Not Implemented") << QByteArray() << QString();
+    QTest::newRow("method in lower case") << wire("options" + uri, "options") << QByteArray("SIP/2.0 501 Not Implemented") << QByteArray() << QString();
+    QTest::newRow("SUBSCRIBE") << wire("SUBSCRIBE" + uri, "SUBSCRIBE") << QByteArray("SIP/2.0 405 Method Not Allowed") << QByteArray("Allow") << outside;
+    QTest::newRow("INFO outside a call") << wire("INFO" + uri, "INFO") << QByteArray("SIP/2.0 405 Method Not Allowed") << QByteArray("Allow") << outside;
+    QTest::newRow("PUBLISH inside a call") << wire("PUBLISH" + uri, "PUBLISH", {}, inCall) << QByteArray("SIP/2.0 405 Method Not Allowed") << QByteArray("Allow") << inside;
+    QTest::newRow("UPDATE outside a call") << wire("UPDATE" + uri, "UPDATE") << QByteArray("SIP/2.0 481 Call/Transaction Does Not Exist") << QByteArray() << QString();
+    QTest::newRow("method before scheme") << wire("FETCH tel:+3581234 SIP/2.0", "FETCH") << QByteArray("SIP/2.0 501 Not Implemented") << QByteArray() << QString();
+    QTest::newRow("tel URI") << wire("OPTIONS tel:+3581234 SIP/2.0", "OPTIONS") << QByteArray("SIP/2.0 416 Unsupported URI Scheme") << QByteArray() << QString();
+    QTest::newRow("scheme before Require") << wire("INVITE tel:+3581234 SIP/2.0", "INVITE", "Require: 100rel\r\n") << QByteArray("SIP/2.0 416 Unsupported URI Scheme") << QByteArray() << QString();
+    QTest::newRow("Require") << wire("INVITE" + uri, "INVITE", "Require: timer, 100rel\r\nRequire: gruu, 100rel\r\n") << QByteArray("SIP/2.0 420 Bad Extension") << QByteArray("Unsupported") << QStringLiteral("100rel, gruu");
+    QTest::newRow("Require we support") << wire("OPTIONS" + uri, "OPTIONS", "Require: timer\r\n") << QByteArray("SIP/2.0 200 OK") << QByteArray("Allow") << outside;
+    QTest::newRow("Require on a CANCEL") << wire("CANCEL" + uri, "CANCEL", "Require: 100rel\r\n") << QByteArray("SIP/2.0 481 Call/Transaction Does Not Exist") << QByteArray() << QString();
+    QTest::newRow("SIP/3.0") << wire("INVITE sip:1001@tavu.test SIP/3.0", "INVITE") << QByteArray("SIP/2.0 505 Version Not Supported") << QByteArray() << QString();
+    QTest::newRow("version before method") << wire("FETCH sip:1001@tavu.test SIP/3.0", "FETCH") << QByteArray("SIP/2.0 505 Version Not Supported") << QByteArray() << QString();
+    QTest::newRow("Via without sent-by") << wire("OPTIONS" + uri, "OPTIONS", "Via: SIP/2.0/WS\r\n") << QByteArray("SIP/2.0 400 Bad Request (bad Via)") << QByteArray() << QString();
+    QTest::newRow("Via of no protocol") << wire("OPTIONS" + uri, "OPTIONS").replace("SIP/2.0/WS p.invalid", "p.invalid") << QByteArray("SIP/2.0 400 Bad Request (bad Via)") << QByteArray() << QString();
+    const std::pair<const char *, QByteArray> repeats[] = {
+        {"Call-ID", "i: w\r\n"}, {"CSeq", "CSeq: 2 INVITE\r\n"}, {"From", "f: <sip:1003@tavu.test>;tag=2\r\n"},
+        {"To", "To: <sip:1001@tavu.test>\r\n"}, {"Max-Forwards", "Max-Forwards: 70\r\nMax-Forwards: 70\r\n"},
+        {"Content-Length", "Content-Length: 0\r\nl: 0\r\n"}};
+    for (const auto &[name, extra] : repeats)
+      QTest::addRow("INVITE with two %s", name) << wire("INVITE" + uri, "INVITE", extra) << "SIP/2.0 400 Bad Request (repeated " + QByteArray(name) + ")" << QByteArray() << QString();
+    QTest::newRow("two Content-Length values") << wire("MESSAGE" + uri, "MESSAGE", "Content-Length: 2\r\nl: 5\r\n") + "hello"
+                                               << QByteArray("SIP/2.0 400 Bad Request (repeated Content-Length)") << QByteArray() << QString();
+    const QByteArray badLine = "SIP/2.0 400 Bad Request (bad request line)";
+    QTest::newRow("trailing space") << wire("INVITE" + uri + " ", "INVITE") << badLine << QByteArray() << QString();
+    QTest::newRow("two spaces") << wire("INVITE " + uri, "INVITE") << badLine << QByteArray() << QString();
+    QTest::newRow("tab") << wire("INVITE\tsip:1001@tavu.test SIP/2.0", "INVITE") << badLine << QByteArray() << QString();
+    QTest::newRow("space in the URI") << wire("INVITE sip:1001 @tavu.test SIP/2.0", "INVITE") << badLine << QByteArray() << QString();
+  }
+  void refusesRequestsItCannotServe() {
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, statusLine);
+    QFETCH(QByteArray, header);
+    QFETCH(QString, value);
+    startAgent(false);
+    peer_->sendRaw(request);
+    const QByteArray answer = textAfter(0);
+    QVERIFY2(answer.startsWith(statusLine + "\r\n"), answer.constData());
+    for (const char *name : {"From", "To", "Call-ID", "CSeq"}) QCOMPARE(headerLines(answer, name).size(), 1);
+    QCOMPARE(headerLines(answer, "Call-ID"), QStringList{QStringLiteral("v")});
+    if (!header.isEmpty()) QCOMPARE(headerLines(answer, header), QStringList{value});
+    answersNextOptions(1);
+    QVERIFY(!events_.incoming());
+  }
+
+  // A request without what an answer needs is dropped, with one line in the log.
+  void dropsWhatCannotBeAnswered_data() {
+    QTest::addColumn<QByteArray>("request");
+    const QByteArray options = wire("OPTIONS sip:1001@tavu.test SIP/2.0", "OPTIONS");
+    QTest::newRow("no Via") << QByteArray(options).replace("Via: SIP/2.0/WS p.invalid;branch=z9hG4bKv\r\n", "");
+    QTest::newRow("no Call-ID") << QByteArray(options).replace("Call-ID: v\r\n", "");
+    QTest::newRow("no CSeq") << QByteArray(options).replace("CSeq: 1 OPTIONS\r\n", "");
+    QTest::newRow("empty Call-ID") << QByteArray(options).replace("Call-ID: v", "Call-ID:");
+    QTest::newRow("ACK with a bad request line") << wire("ACK  sip:1001@tavu.test SIP/2.0", "ACK");
+    QTest::newRow("ACK with two Call-IDs") << wire("ACK sip:1001@tavu.test SIP/2.0", "ACK", "Call-ID: w\r\n");
+  }
+  void dropsWhatCannotBeAnswered() {
+    QFETCH(QByteArray, request);
+    startAgent(false);
+    static QStringList drops;
+    drops.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+      if (QByteArrayView(context.category) == "tavu.sip" && text.contains(QLatin1String("dropped"))) drops << text;
+      if (previous) previous(type, context, text);
+    });
+    peer_->sendRaw(request);
+    answersNextOptions(0);
+    qInstallMessageHandler(previous);
+    QCOMPARE(drops.size(), 1);
   }
 
   void reconnectsWithBackoffAndRegistersAgain() {

@@ -21,7 +21,8 @@ void ScriptedPeer::attach(QWebSocket *s) {
   socket_ = s;
   ++connections_;
   connect(s, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-    const ParseResult r = parseSipMessage(text.toUtf8());
+    texts_ << text.toUtf8();
+    const ParseResult r = parseSipMessage(texts_.back());
     if (r.message) {
       received_ << *r.message;
       taken_ << false;

@@ -42,6 +42,8 @@ class ScriptedPeer : public QObject {
   // Whether such a message arrived within ms (without taking it).
   bool saw(const std::function<bool(const SipMessage &)> &match, int ms);
   QList<SipMessage> received() const { return received_; }
+  // Every text the agent sent, as it came (also those the reader refuses).
+  QList<QByteArray> texts() const { return texts_; }
   int connections() const { return connections_; }
 
   // A response to a request, as a far end would write it (Via, From, To with tag, Call-ID,
@@ -57,6 +59,7 @@ class ScriptedPeer : public QObject {
   QPointer<QWebSocket> socket_;
   QList<SipMessage> received_;
   QList<bool> taken_;
+  QList<QByteArray> texts_;
   QString contact_;
   QString tag_;
   int connections_ = 0;

@@ -84,38 +84,68 @@ class SipMessageTest : public QObject {
     QCOMPARE(r.message->cseqMethod(), QStringLiteral("INVITE"));
   }
 
-  // Bad input: a request that can still be answered comes back as badRequest (we send 400);
-  // everything else is dropped.
+  // Bad input: a request that can still be answered comes back as badRequest with the status to
+  // answer it with; everything else is dropped.
   void refusesBadInput_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("answerable");
+    QTest::addColumn<int>("status");
     const QByteArray head = "Via: SIP/2.0/WS a;branch=z9hG4bKx\nFrom: <sip:a@b>;tag=1\nTo: <sip:c@b>\nCall-ID: x\n";
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("no end of headers") << crlf("OPTIONS sip:a@b SIP/2.0\nVia: x") << false;
-    QTest::newRow("garbage start line") << crlf("HELLO\n\n") << false;
-    QTest::newRow("wrong version") << crlf("OPTIONS sip:a@b SIP/3.0\n" + head + "CSeq: 1 OPTIONS\n\n") << false;
-    QTest::newRow("bad status") << crlf("SIP/2.0 99 Odd\n" + head + "CSeq: 1 INVITE\n\n") << false;
-    QTest::newRow("status too large") << crlf("SIP/2.0 700 Odd\n" + head + "CSeq: 1 INVITE\n\n") << false;
-    QTest::newRow("header without colon") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq 1 OPTIONS\n\n") << false;
-    QTest::newRow("missing CSeq") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "\n") << true;
-    QTest::newRow("CSeq not a number") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: x OPTIONS\n\n") << true;
-    QTest::newRow("CSeq overflows") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 99999999999 OPTIONS\n\n") << true;
-    QTest::newRow("CSeq method differs") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 INVITE\n\n") << true;
-    QTest::newRow("negative length") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\nContent-Length: -1\n\n") << true;
-    QTest::newRow("length past the end") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\nl: 500\n\nabc") << true;
-    QTest::newRow("malformed response is never answered") << crlf("SIP/2.0 200 OK\n" + head + "\n") << false;
+    QTest::newRow("empty") << QByteArray() << false << 0;
+    QTest::newRow("no end of headers") << crlf("OPTIONS sip:a@b SIP/2.0\nVia: x") << false << 0;
+    QTest::newRow("garbage start line") << crlf("HELLO\n\n") << false << 0;
+    QTest::newRow("wrong version") << crlf("OPTIONS sip:a@b SIP/3.0\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 505;
+    QTest::newRow("bad status") << crlf("SIP/2.0 99 Odd\n" + head + "CSeq: 1 INVITE\n\n") << false << 0;
+    QTest::newRow("status too large") << crlf("SIP/2.0 700 Odd\n" + head + "CSeq: 1 INVITE\n\n") << false << 0;
+    QTest::newRow("header without colon") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq 1 OPTIONS\n\n") << false << 0;
+    QTest::newRow("missing CSeq") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "\n") << true << 400;
+    QTest::newRow("CSeq not a number") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: x OPTIONS\n\n") << true << 400;
+    QTest::newRow("CSeq overflows") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 99999999999 OPTIONS\n\n") << true << 400;
+    QTest::newRow("CSeq method differs") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 INVITE\n\n") << true << 400;
+    QTest::newRow("negative length") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\nContent-Length: -1\n\n") << true << 400;
+    QTest::newRow("length past the end") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\nl: 500\n\nabc") << true << 400;
+    QTest::newRow("version not a number") << crlf("OPTIONS sip:a@b SIP/2.x\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("trailing space") << crlf("OPTIONS sip:a@b SIP/2.0 \n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("two spaces") << crlf("OPTIONS  sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("tab for a space") << crlf("OPTIONS\tsip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("space in the URI") << crlf("OPTIONS sip:a b@c SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("control in the URI") << crlf("OPTIONS sip:a\x01@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("Via without sent-by") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "Via: SIP/2.0/WS\nCSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("second Via value") << crlf("OPTIONS sip:a@b SIP/2.0\nv: SIP/2.0/WS a;branch=z9hG4bKy, nonsense\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
+    for (const char *repeated : {"Call-ID: y", "i: y", "CSeq: 1 OPTIONS", "From: <sip:e@f>;tag=2", "t: <sip:c@b>", "Max-Forwards: 70\nMax-Forwards: 69",
+                                 "Content-Length: 0\nl: 0", "Content-Length: 0\nContent-Length: 2"})
+      QTest::newRow(repeated) << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n" + repeated + "\n\n") << true << 400;
+    QTest::newRow("malformed response is never answered") << crlf("SIP/2.0 200 OK\n" + head + "\n") << false << 0;
     QByteArray many = "OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n";
     for (int i = 0; i < kMaxHeaders; ++i) many += "X-A: 1\n";
-    QTest::newRow("too many headers") << crlf(many + "\n") << false;
-    QTest::newRow("too large") << QByteArray(kMaxMessageBytes + 1, 'a') << false;
+    QTest::newRow("too many headers") << crlf(many + "\n") << false << 0;
+    QTest::newRow("too large") << QByteArray(kMaxMessageBytes + 1, 'a') << false << 0;
   }
   void refusesBadInput() {
     QFETCH(QByteArray, data);
     QFETCH(bool, answerable);
+    QFETCH(int, status);
     const ParseResult r = parseSipMessage(data);
     QVERIFY(!r.message);
     QVERIFY(!r.error.isEmpty());
     QCOMPARE(r.badRequest.has_value(), answerable);
+    if (answerable) QCOMPARE(r.status, status);
+  }
+
+  // What the grammar lets a peer write differently from us is read as if we had written it.
+  void toleratesWhatTheGrammarAllows_data() {
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray head = "Via: SIP/2.0/WS a;branch=z9hG4bKx\nFrom: <sip:a@b>;tag=1\nTo: <sip:c@b>\nCall-ID: x\n";
+    QTest::newRow("version in lower case") << crlf("OPTIONS sip:a@b sip/2.0\n" + head + "CSeq: 1 OPTIONS\n\n");
+    QTest::newRow("blank lines before the request") << crlf("\n\nOPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n");
+    QTest::newRow("white space around the colon") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq \t:  1 OPTIONS\n\n");
+  }
+  void toleratesWhatTheGrammarAllows() {
+    QFETCH(QByteArray, data);
+    const ParseResult r = parseSipMessage(data);
+    QVERIFY2(r.message, qPrintable(r.error));
+    QVERIFY(r.message->serialize().startsWith("OPTIONS sip:a@b SIP/2.0\r\n"));
+    QCOMPARE(r.message->cseqNumber(), 1u);
   }
 
   void nameAddrForms_data() {
