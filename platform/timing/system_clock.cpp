@@ -5,12 +5,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace tavu {
 namespace {
 
-class SystemClock final : public Clock {
+class SystemClock final : public Clock, public std::enable_shared_from_this<SystemClock> {
  public:
   SystemClock() { monotonic_.start(); }
   ~SystemClock() override {
@@ -47,7 +48,13 @@ class SystemClock final : public Clock {
       if (!repeat) cancel(id);
       task();
     });
-    if (context) QObject::connect(context, &QObject::destroyed, timer, [this, id] { cancel(id); });
+    // A cancelled timer lives on until the event loop deletes it, and its context may go in that
+    // time, also after the clock itself.
+    if (context) {
+      QObject::connect(context, &QObject::destroyed, timer, [clock = weak_from_this(), id] {
+        if (const auto self = clock.lock()) self->cancel(id);
+      });
+    }
     timers_.insert(id, timer);
     timer->start();
     return id;

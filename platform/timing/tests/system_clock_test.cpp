@@ -55,6 +55,18 @@ class SystemClockTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(marker, 10000);
     QVERIFY(!ran);
   }
+
+  // A timer cancelled just before its clock goes still waits for the event loop to delete it;
+  // its context going in that time must not reach the clock (the sanitizer build sees it).
+  void aContextThatOutlivesItsClockIsHarmless() {
+    auto context = std::make_unique<QObject>();
+    auto clock = tavu::systemClock();
+    const auto id = clock->after(1h, context.get(), [] {});
+    clock->cancel(id);
+    clock.reset();
+    context.reset();
+    QCoreApplication::processEvents();
+  }
 };
 
 QTEST_GUILESS_MAIN(SystemClockTest)
