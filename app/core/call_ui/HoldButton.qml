@@ -19,6 +19,9 @@ C.AbstractButton {
         onHeld: root.held()
     }
 
+    // Assistive technology presses without a pointer: that is a tap.
+    Accessible.onPressAction: root.tapped()
+
     onPressed: gesture.press()
     onCanceled: gesture.cancel()
     onReleased: gesture.release()

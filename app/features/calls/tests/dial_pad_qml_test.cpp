@@ -1,7 +1,7 @@
 // The dial pad as QML, offscreen: a long press on "0" appends "+" without a sound while a tap
-// appends "0" with one; the delete key is absent on an empty field and a long press on it clears
-// the field; in Persian the field and keys show Persian digits while the text and the number
-// called keep ASCII digits. Screenshots: test-artifacts/dial_pad_en.png and dial_pad_fa.png.
+// appends "0" with one; a screen reader's press on a key types it; the delete key is absent on an
+// empty field and a long press on it clears the field; in Persian the field and keys show Persian
+// digits while the text and the number called keep ASCII digits. Screenshots: test-artifacts/dial_pad_en.png and dial_pad_fa.png.
 #include "core/audio/sound_providers.h"
 #include "core/call_ui/dial_controller.h"
 #include "core/l10n/language.h"
@@ -11,6 +11,7 @@
 #include "platform/audio/testing/fake_audio_player.h"
 #include "quick_scene.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QTest>
 
@@ -119,6 +120,16 @@ class DialPadQmlTest : public QObject {
     QTRY_COMPARE(text(), QString());
     release(key);
     QVERIFY(!deleteKey->isVisible());
+  }
+
+  // A screen reader's press types the key, as a tap does.
+  void accessiblePressTypesTheKey() {
+    QAccessibleInterface *key = QAccessible::queryAccessibleInterface(scene->find(QStringLiteral("key_7")));
+    QVERIFY(key && key->actionInterface());
+    QCOMPARE(key->text(QAccessible::Name), QStringLiteral("7"));
+    key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(text(), QStringLiteral("7"));
+    QCOMPARE(plays(), 1);
   }
 
   void typedTextIsFilteredAndEnterCalls() {
