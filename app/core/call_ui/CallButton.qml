@@ -22,6 +22,8 @@ C.AbstractButton {
     opacity: root.enabled ? 1 : 0.38
     Accessible.name: L.L10n.tr(root.tooltip, L.L10n.revision)
     onClicked: if (root.enabled) root.pressAction()
+    // A screen reader's press: this Qt's buttons would not click on it by themselves.
+    Accessible.onPressAction: if (root.enabled) root.pressAction()
 
     C.ToolTip.visible: root.hovered && root.tooltip !== ""
     C.ToolTip.text: L.L10n.tr(root.tooltip, L.L10n.revision)

@@ -19,7 +19,7 @@ C.AbstractButton {
         onHeld: root.held()
     }
 
-    // Assistive technology presses without a pointer: that is a tap.
+    // A screen reader's press comes without a pointer: it is a tap.
     Accessible.onPressAction: root.tapped()
 
     onPressed: gesture.press()

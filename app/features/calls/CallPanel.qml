@@ -88,6 +88,7 @@ Item {
         Accessible.checkable: true
         Accessible.checked: toggle.isOn
         onClicked: if (toggle.enabled) toggle.pressAction()
+        Accessible.onPressAction: if (toggle.enabled) toggle.pressAction()
 
         background: null
         contentItem: Column {
@@ -316,6 +317,7 @@ Item {
                             focusPolicy: Qt.TabFocus
                             Accessible.name: L.L10n.tr("Transfer", L.L10n.revision)
                             onClicked: root.model.transfer(transferField.text)
+                            Accessible.onPressAction: root.model.transfer(transferField.text)
                             background: Rectangle {
                                 radius: Theme.components.radius
                                 color: Theme.colors.primary

@@ -1,7 +1,8 @@
 // The call panel as QML, offscreen, over a CallViewModel made in C++ as its owner makes it: an
 // incoming call shows only Decline and Answer; in a call, keys pressed in the keypad tray play
 // their sound and reach tonesRequested one by one (the tones shown in Persian digits in Persian),
-// and a transfer typed into its tray leaves with Enter. Screenshots of the states:
+// and a transfer typed into its tray leaves with Enter; a screen reader's press on each control
+// asks for what a click asks for. Screenshots of the states:
 // test-artifacts/call_panel_<state>.png.
 #include "call_fixture.h"
 #include "core/call_ui/call_view_model.h"
@@ -10,6 +11,7 @@
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,6 +102,35 @@ class CallPanelQmlTest : public QObject {
     QSignalSpy answers(vm.get(), &CallViewModel::answerRequested);
     scene->click(scene->find(QStringLiteral("answerButton")));
     QCOMPARE(answers.count(), 1);
+  }
+
+  // A screen reader's press on each control asks for what a click asks for.
+  void accessiblePressActs_data() {
+    QTest::addColumn<bool>("ringing");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("Answer") << true << "answerButton" << QByteArray(SIGNAL(answerRequested()));
+    QTest::newRow("Decline") << true << "declineButton" << QByteArray(SIGNAL(hangupRequested()));
+    QTest::newRow("Mute") << false << "muteToggle" << QByteArray(SIGNAL(muteRequested(bool)));
+    QTest::newRow("Hold") << false << "holdToggle" << QByteArray(SIGNAL(holdRequested(bool)));
+    QTest::newRow("Transfer") << false << "transferButton" << QByteArray(SIGNAL(transferRequested(QString)));
+    QTest::newRow("Hang up") << false << "hangupButton" << QByteArray(SIGNAL(hangupRequested()));
+  }
+  void accessiblePressActs() {
+    QFETCH(bool, ringing);
+    QFETCH(QString, control);
+    QFETCH(QByteArray, request);
+    show(callIn(ringing ? CallPhase::ringing : CallPhase::active));
+    if (control == QLatin1String("transferButton")) {
+      scene->click(scene->find(QStringLiteral("transferToggle")));
+      QTRY_VERIFY(scene->find(QStringLiteral("transferField"))->hasActiveFocus());
+      scene->type(QStringLiteral("1005"));
+    }
+    QSignalSpy requests(vm.get(), request.constData());
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(scene->find(control));
+    QVERIFY(item && item->actionInterface());
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(requests.count(), 1);
   }
 
   void keypadTrayKeysReachTonesRequested() {

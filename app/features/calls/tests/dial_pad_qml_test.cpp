@@ -1,5 +1,5 @@
 // The dial pad as QML, offscreen: a long press on "0" appends "+" without a sound while a tap
-// appends "0" with one; a screen reader's press on a key types it; the delete key is absent on an
+// appends "0" with one; a screen reader's press on a key types it and on Call calls; the delete key is absent on an
 // empty field and a long press on it clears the field; in Persian the field and keys show Persian
 // digits while the text and the number called keep ASCII digits. Screenshots: test-artifacts/dial_pad_en.png and dial_pad_fa.png.
 #include "core/audio/sound_providers.h"
@@ -122,14 +122,18 @@ class DialPadQmlTest : public QObject {
     QVERIFY(!deleteKey->isVisible());
   }
 
-  // A screen reader's press types the key, as a tap does.
-  void accessiblePressTypesTheKey() {
+  // A screen reader's press types a key, as a tap does, and presses Call.
+  void accessiblePressTypesAndCalls() {
     QAccessibleInterface *key = QAccessible::queryAccessibleInterface(scene->find(QStringLiteral("key_7")));
     QVERIFY(key && key->actionInterface());
     QCOMPARE(key->text(QAccessible::Name), QStringLiteral("7"));
     key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(text(), QStringLiteral("7"));
     QCOMPARE(plays(), 1);
+    QAccessibleInterface *call = QAccessible::queryAccessibleInterface(scene->find(QStringLiteral("callButton")));
+    QCOMPARE(call->text(QAccessible::Name), QStringLiteral("Call"));
+    call->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(scene->root()->property("called").toString(), QStringLiteral("7"));
   }
 
   void typedTextIsFilteredAndEnterCalls() {
