@@ -2,10 +2,12 @@
 """Finds the program's controls by their accessible names (over AT-SPI) for end-to-end tests.
 
   window_access.py --pid <pid> [--timeout <s>] press <name>     presses a shown, enabled control
+  window_access.py --pid <pid> [--timeout <s>] focus <name>     gives a shown control the keyboard
   window_access.py --pid <pid> [--timeout <s>] wait <name>      waits until something shows the name
   window_access.py --pid <pid> [--timeout <s>] match <regex>    waits for a shown name matching it
                                                                 (whole name) and prints the name
   window_access.py --pid <pid> [--timeout <s>] gone <name>      waits until nothing shows the name
+  window_access.py --pid <pid> [--timeout <s>] text <name>      prints the text in the named field
   window_access.py --pid <pid> dump                             prints what is shown, as a tree
 
 Every command polls until its condition holds or the time-out passes (exit status 1). The program
@@ -35,10 +37,11 @@ def program(pid):
 
 
 def shown(node, depth=0):
-    """Yields (depth, node) for every shown element under node."""
+    """Yields (depth, node) for every shown element under node: visible, also where a scrolled
+    area holds it outside the window (as a screen reader reaches it)."""
     try:
         states = node.get_state_set()
-        if depth > 0 and not states.contains(Atspi.StateType.SHOWING):
+        if depth > 0 and not states.contains(Atspi.StateType.VISIBLE):
             return
         count = node.get_child_count()
     except gi.repository.GLib.Error:
@@ -80,13 +83,22 @@ def press(app, name):
         if name_of(node) != name:
             continue
         try:
-            if not node.get_state_set().contains(Atspi.StateType.ENABLED):
+            if not node.get_state_set().contains(Atspi.StateType.ENABLED) or node.get_n_actions() == 0:
                 continue
-            action = node.get_action_iface()
-            if action is None or action.get_n_actions() == 0:
-                continue
-            action.do_action(0)
+            node.do_action(0)
             return True
+        except gi.repository.GLib.Error:
+            continue
+    return None
+
+
+def focus(app, name):
+    for _, node in shown(app):
+        if name_of(node) != name:
+            continue
+        try:
+            if node.grab_focus() and node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                return True
         except gi.repository.GLib.Error:
             continue
     return None
@@ -96,12 +108,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--timeout", type=float, default=30)
-    parser.add_argument("command", choices=["press", "wait", "match", "gone", "dump"])
+    parser.add_argument("command", choices=["press", "focus", "wait", "match", "gone", "text", "dump"])
     parser.add_argument("what", nargs="?", default="")
     args = parser.parse_args()
 
     if args.command == "press":
         found = poll(args.pid, args.timeout, lambda app: press(app, args.what))
+    elif args.command == "focus":
+        found = poll(args.pid, args.timeout, lambda app: focus(app, args.what))
     elif args.command == "wait":
         found = poll(args.pid, args.timeout,
                      lambda app: True if any(name_of(n) == args.what for _, n in shown(app)) else None)
@@ -120,12 +134,26 @@ def main():
     elif args.command == "gone":
         found = poll(args.pid, args.timeout,
                      lambda app: None if any(name_of(n) == args.what for _, n in shown(app)) else True)
+    elif args.command == "text":
+        def text_of(app):
+            for _, node in shown(app):
+                if name_of(node) != args.what:
+                    continue
+                try:
+                    return node.get_text(0, node.get_character_count())
+                except (gi.repository.GLib.Error, TypeError):
+                    continue
+            return None
+
+        found = poll(args.pid, args.timeout, text_of)
+        if found is not None:
+            print(found)
     else:
         app = poll(args.pid, args.timeout, lambda app: app)
         found = app
         if app is not None:
             for depth, node in shown(app):
-                print("  " * depth + "[%s] %r" % (node.get_role_name(), name_of(node)))
+                print("  " * depth + "[%s] %r %s" % (node.get_role_name(), name_of(node), [Atspi.StateType(s).value_nick for s in node.get_state_set().get_states()]))
     if found is None:
         print("window_access: %s %r: not found within %g s" % (args.command, args.what, args.timeout), file=sys.stderr)
         return 1
