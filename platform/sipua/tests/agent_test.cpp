@@ -65,6 +65,8 @@ class AgentTest : public QObject {
   void completeRegistration(int expires = 300) {
     auto first = peer_->nextRequest(QStringLiteral("REGISTER"));
     QVERIFY(first);
+    // What the agent serves outside a call, no more.
+    QCOMPARE(first->header(QStringLiteral("Allow")), QStringLiteral("INVITE, ACK, CANCEL, BYE, UPDATE, REFER, NOTIFY, OPTIONS"));
     SipMessage challenge = peer_->reply(*first, 401);
     challenge.addHeader(QStringLiteral("WWW-Authenticate"), kChallenge);
     peer_->send(challenge);
