@@ -113,6 +113,33 @@ QChar toneOf(int event) {
 
 std::atomic<int> sessionCounter{0};
 
+// How often a started microphone is looked at until its first buffer, and how long one that
+// plays may take to send it before its streaming thread is looked at.
+constexpr std::chrono::milliseconds kSourceCheck{200};
+constexpr std::chrono::milliseconds kSourceGrace{1000};
+
+enum class Streaming { Running, Stopped, Unknown };
+
+// Whether the thread that pushes the element's buffers runs: it follows the element's pad into
+// the bins that ghost it to the pad that owns the thread. Unknown where that pad has none.
+Streaming streamingOf(GstElement *element) {
+  GstPad *pad = gst_element_get_static_pad(element, "src");
+  while (pad && GST_IS_GHOST_PAD(pad)) {
+    GstPad *target = gst_ghost_pad_get_target(GST_GHOST_PAD(pad));
+    gst_object_unref(pad);
+    pad = target;
+  }
+  if (!pad) return Streaming::Unknown;
+  GST_OBJECT_LOCK(pad);
+  GstTask *task = GST_PAD_TASK(pad) ? GST_TASK(gst_object_ref(GST_PAD_TASK(pad))) : nullptr;
+  GST_OBJECT_UNLOCK(pad);
+  gst_object_unref(pad);
+  if (!task) return Streaming::Unknown;
+  const bool running = gst_task_get_state(task) == GST_TASK_STARTED;
+  gst_object_unref(task);
+  return running ? Streaming::Running : Streaming::Stopped;
+}
+
 }  // namespace
 
 struct WebRtcMediaSession::NextChange {
@@ -459,6 +486,7 @@ void WebRtcMediaSession::replaceSource() {
 }
 
 void WebRtcMediaSession::watchSource() {
+  options_.clock->cancel(std::exchange(sourceTimer_, 0));
   if (!source_) return;
   auto flowing = std::make_shared<std::atomic<bool>>(false);
   sourceFlowing_ = flowing;
@@ -474,12 +502,34 @@ void WebRtcMediaSession::watchSource() {
       new std::shared_ptr<std::atomic<bool>>(flowing),
       [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>> *>(data); });
   gst_object_unref(pad);
-  options_.clock->cancel(sourceTimer_);
-  sourceTimer_ = options_.clock->after(std::chrono::seconds(1), this, [this] { checkSource(); });
+  sourcePlayingSince_.reset();
+  sourceWaitNoted_ = false;
+  sourceTimer_ = options_.clock->every(kSourceCheck, this, [this] { checkSource(); });
 }
 
 void WebRtcMediaSession::checkSource() {
-  if (closed_ || !source_ || !sourceFlowing_ || sourceFlowing_->load()) return;
+  if (closed_ || !source_ || !sourceFlowing_ || sourceFlowing_->load()) {
+    options_.clock->cancel(std::exchange(sourceTimer_, 0));
+    return;
+  }
+  // A device takes its time to open: its time starts only once it is playing.
+  GstState state = GST_STATE_NULL;
+  GstState pending = GST_STATE_VOID_PENDING;
+  gst_element_get_state(source_, &state, &pending, 0);
+  if (state != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING) {
+    sourcePlayingSince_.reset();
+    return;
+  }
+  const std::chrono::milliseconds now = options_.clock->elapsed();
+  if (!sourcePlayingSince_) sourcePlayingSince_ = now;
+  if (now - *sourcePlayingSince_ < kSourceGrace) return;
+  // One whose streaming thread still runs is waiting for its device: starting it again would
+  // only start that wait over.
+  if (streamingOf(source_) == Streaming::Running) {
+    if (!std::exchange(sourceWaitNoted_, true)) qCInfo(lcMedia) << "the microphone is open but has sent nothing yet";
+    return;
+  }
+  options_.clock->cancel(std::exchange(sourceTimer_, 0));
   if (sourceRestarts_ >= 3) {
     qCWarning(lcMedia) << "the microphone sends nothing";
     return;

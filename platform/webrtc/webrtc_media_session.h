@@ -21,10 +21,11 @@
 #include <QQueue>
 
 #include <atomic>
-
+#include <chrono>
 #include <coroutine>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 typedef struct _GstElement GstElement;
@@ -93,9 +94,10 @@ class WebRtcMediaSession : public sipua::MediaSession {
   void replaceSource();
   void replaceSink();
   void finishSinkSwap();
-  // A live audio source that starts while the chain behind it renegotiates can stop for good
-  // before its first buffer (GStreamer 1.22 gives it no error): a started microphone that has
-  // sent nothing after a moment is started again.
+  // A live audio source can stop for good before its first buffer (GStreamer 1.22: its streaming
+  // thread finds its device buffer not set up yet and ends without an error). A microphone that
+  // has been playing for a moment without a buffer and whose streaming thread has stopped is
+  // started again; one whose thread still waits for its device is left to it.
   void watchSource();
   void checkSource();
 
@@ -118,6 +120,8 @@ class WebRtcMediaSession : public sipua::MediaSession {
   unsigned long sinkBlock_ = 0;       // the probe holding the playback chain during a swap
   std::shared_ptr<std::atomic<bool>> sourceFlowing_;  // set by the microphone's first buffer
   Clock::TimerId sourceTimer_ = 0;
+  std::optional<std::chrono::milliseconds> sourcePlayingSince_;  // on the clock, once it played
+  bool sourceWaitNoted_ = false;
   int sourceRestarts_ = 0;
   GstElement *mixer_ = nullptr;
   QString probeName_;

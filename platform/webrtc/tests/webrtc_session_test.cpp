@@ -5,11 +5,14 @@
 // GLib headers first: they use the word Qt defines as the signals keyword.
 #include <gst/gst.h>
 
+#include "platform/timing/testing/manual_clock.h"
 #include "platform/webrtc/sdp_text.h"
 #include "platform/webrtc/tests/call_pair.h"
+#include "platform/webrtc/tests/test_microphone.h"
 
 #include <QLoggingCategory>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 
@@ -19,6 +22,7 @@ using namespace tavu::media;
 using namespace tavu::media::testing;
 using tavu::sipua::MediaDirection;
 using tavu::sipua::MediaError;
+using tavu::testing::ManualClock;
 using namespace std::chrono_literals;
 
 namespace {
@@ -349,6 +353,43 @@ class WebRtcSessionTest : public QObject {
     });
     CallEnd b(1000);
     QCOMPARE(causeOf([&] { call(a, b); }), cause);
+  }
+
+  // A microphone is started again only when it has stopped before its first buffer: one that
+  // takes its time to send is left to it however long it takes, and the far end hears it once
+  // it sends; one that stalled is heard after its restart. The session's clock moves on while
+  // the test's loop runs (ten times as fast), and half a minute at once while the slow one waits.
+  void onlyAStalledMicrophoneIsStartedAgain_data() {
+    QTest::addColumn<MicrophoneStart>("start");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("sends at once") << MicrophoneStart::Prompt << 1;
+    QTest::newRow("slow to send its first buffer") << MicrophoneStart::WhenReleased << 1;
+    QTest::newRow("stalls before its first buffer") << MicrophoneStart::StallsOnce << 2;
+  }
+  void onlyAStalledMicrophoneIsStartedAgain() {
+    QFETCH(MicrophoneStart, start);
+    QFETCH(int, starts);
+    auto clock = std::make_shared<ManualClock>();
+    QTimer pump;
+    QObject::connect(&pump, &QTimer::timeout, [&clock] { clock->advance(100ms); });
+    pump.start(10);
+    TestMicrophone mic(440, start);
+    CallEnd a(440, [&](WebRtcMediaOptions &o) {
+      o.makeSource = [&mic] { return mic.element(); };
+      o.clock = clock;
+    });
+    CallEnd b(1000);
+    call(a, b);
+    if (start == MicrophoneStart::WhenReleased) {
+      QTRY_VERIFY_WITH_TIMEOUT(mic.waiting(), kFlowTimeout);
+      clock->advance(30s);
+      QCOMPARE(mic.starts(), 1);
+      mic.release();
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(b.ear.hears(a.tone), heard(a, b).constData(), kFlowTimeout);
+    QCOMPARE(mic.starts(), starts);
+    QCOMPARE(mic.stalled(), start == MicrophoneStart::StallsOnce);
+    QVERIFY(a.failures.isEmpty() && b.failures.isEmpty());
   }
 
   void unusableDescriptionsNameTheirCause_data() {
