@@ -6,9 +6,9 @@
   window_access.py --pid <pid> [--timeout <s>] wait <name>      waits until something shows the name
   window_access.py --pid <pid> [--timeout <s>] match <regex>    waits for a shown name matching it
                                                                 (whole name) and prints the name
-  window_access.py --pid <pid> [--timeout <s>] gone <name>      waits until nothing shows the name
   window_access.py --pid <pid> [--timeout <s>] text <name>      prints the text in the named field
-  window_access.py --pid <pid> dump                             prints what is shown, as a tree
+  window_access.py --pid <pid> dump                             prints what is shown, as a tree,
+                                                                with each element's states
 
 Every command polls until its condition holds or the time-out passes (exit status 1). The program
 must run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on a session bus that the at-spi bus reaches.
@@ -78,47 +78,50 @@ def poll(pid, timeout, check):
         time.sleep(0.3)
 
 
-def press(app, name):
+def first(app, name, act):
+    """What act(node) gives for the first shown element of that name where it gives something
+    other than None; else None."""
     for _, node in shown(app):
         if name_of(node) != name:
             continue
         try:
-            if not node.get_state_set().contains(Atspi.StateType.ENABLED) or node.get_n_actions() == 0:
-                continue
-            node.do_action(0)
-            return True
-        except gi.repository.GLib.Error:
+            result = act(node)
+        except (gi.repository.GLib.Error, TypeError):
             continue
+        if result is not None:
+            return result
     return None
 
 
-def focus(app, name):
-    for _, node in shown(app):
-        if name_of(node) != name:
-            continue
-        try:
-            if node.grab_focus() and node.get_state_set().contains(Atspi.StateType.FOCUSED):
-                return True
-        except gi.repository.GLib.Error:
-            continue
-    return None
+def press(node):
+    if not node.get_state_set().contains(Atspi.StateType.ENABLED) or node.get_n_actions() == 0:
+        return None
+    node.do_action(0)
+    return True
+
+
+def focus(node):
+    return True if node.grab_focus() and node.get_state_set().contains(Atspi.StateType.FOCUSED) else None
+
+
+def text_of(node):
+    return node.get_text(0, node.get_character_count())
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--timeout", type=float, default=30)
-    parser.add_argument("command", choices=["press", "focus", "wait", "match", "gone", "text", "dump"])
+    parser.add_argument("command", choices=["press", "focus", "wait", "match", "text", "dump"])
     parser.add_argument("what", nargs="?", default="")
     args = parser.parse_args()
 
     if args.command == "press":
-        found = poll(args.pid, args.timeout, lambda app: press(app, args.what))
+        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, press))
     elif args.command == "focus":
-        found = poll(args.pid, args.timeout, lambda app: focus(app, args.what))
+        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, focus))
     elif args.command == "wait":
-        found = poll(args.pid, args.timeout,
-                     lambda app: True if any(name_of(n) == args.what for _, n in shown(app)) else None)
+        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, lambda node: True))
     elif args.command == "match":
         pattern = re.compile(args.what)
 
@@ -131,21 +134,8 @@ def main():
         found = poll(args.pid, args.timeout, matching)
         if found is not None:
             print(found)
-    elif args.command == "gone":
-        found = poll(args.pid, args.timeout,
-                     lambda app: None if any(name_of(n) == args.what for _, n in shown(app)) else True)
     elif args.command == "text":
-        def text_of(app):
-            for _, node in shown(app):
-                if name_of(node) != args.what:
-                    continue
-                try:
-                    return node.get_text(0, node.get_character_count())
-                except (gi.repository.GLib.Error, TypeError):
-                    continue
-            return None
-
-        found = poll(args.pid, args.timeout, text_of)
+        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, text_of))
         if found is not None:
             print(found)
     else:
@@ -153,7 +143,8 @@ def main():
         found = app
         if app is not None:
             for depth, node in shown(app):
-                print("  " * depth + "[%s] %r %s" % (node.get_role_name(), name_of(node), [Atspi.StateType(s).value_nick for s in node.get_state_set().get_states()]))
+                states = [Atspi.StateType(state).value_nick for state in node.get_state_set().get_states()]
+                print("  " * depth + "[%s] %r %s" % (node.get_role_name(), name_of(node), " ".join(states)))
     if found is None:
         print("window_access: %s %r: not found within %g s" % (args.command, args.what, args.timeout), file=sys.stderr)
         return 1
