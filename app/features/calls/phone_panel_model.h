@@ -46,7 +46,7 @@ class PhonePanelModel : public state::ViewModel {
   CallViewModel *callModel() const { return callModel_; }
   bool ended() const { return call_ && call_->phase == CallPhase::ended; }
   bool canCall() const { return callingPossible(status_, lines_, sender_); }
-  QString statusText() const { return padStatusText(status_); }
+  QString statusText() const { return padStatusText(status_, lines_, sender_); }
   QStringList history() const { return history_; }
   DialController *controller() const { return controller_; }
 

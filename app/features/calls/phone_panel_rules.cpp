@@ -12,8 +12,11 @@ bool callingPossible(const SipStatus &status, const QList<LineRegistration> &lin
   return false;
 }
 
-QString padStatusText(const SipStatus &status) {
-  if (status.registration != RegistrationStatus::failed)
+QString padStatusText(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender) {
+  const RegistrationStatus deciding = lines.size() < 2 || !sender
+                                          ? status.registration
+                                          : status.lines.value(sender->line.id, RegistrationStatus::unregistered);
+  if (deciding != RegistrationStatus::failed)
     return tavu::uiText(QStringLiteral("Connecting to your phone system…"));
   const QString notRegistered = tavu::uiText(QStringLiteral("Not registered"));
   if (!status.error || status.error->isEmpty()) return notRegistered;

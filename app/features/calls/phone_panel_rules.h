@@ -21,7 +21,9 @@ bool callingPossible(const SipStatus &status, const QList<LineRegistration> &lin
 
 // The English text the pad shows while it may not call: "Not registered", with the status's error
 // in parentheses when it has one, once registration failed; else "Connecting to your phone system…".
-QString padStatusText(const SipStatus &status);
+// The registration that decides is the one that decides whether the pad may call: with several
+// lines and a sender, that of the sender's line.
+QString padStatusText(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender);
 
 // The display name of the first colleague whose extension is the call's remote number.
 std::optional<QString> _colleagueName(const CallInfo &call, const QList<Colleague> &colleagues);

@@ -33,7 +33,8 @@ class PhonePanelRulesTest : public QObject {
   void padState_data() {
     QTest::addColumn<int>("registration");  // RegistrationStatus
     QTest::addColumn<QString>("error");     // null: none
-    QTest::addColumn<int>("lines");         // 1 or 2; the first registered exactly when firstRegistered
+    QTest::addColumn<int>("lines");         // 1 or 2; the first registered when firstRegistered, else failed;
+                                            // the second the other way round
     QTest::addColumn<bool>("firstRegistered");
     QTest::addColumn<int>("senderLine");  // 0: no sender
     QTest::addColumn<bool>("possible");
@@ -42,9 +43,9 @@ class PhonePanelRulesTest : public QObject {
     const int registered = int(RegistrationStatus::registered), failed = int(RegistrationStatus::failed),
               registering = int(RegistrationStatus::registering);
     QTest::newRow("two lines, the active one registered, the other failed")
-        << failed << "Forbidden" << 2 << true << 1 << true << "Not registered (Forbidden)";
+        << failed << "Forbidden" << 2 << true << 1 << true << "Connecting to your phone system…";
     QTest::newRow("two lines, the active one failed, the other registered")
-        << registered << none << 2 << false << 1 << false << "Connecting to your phone system…";
+        << registered << none << 2 << false << 1 << false << "Not registered";
     QTest::newRow("the active one failed and so did the whole")
         << failed << "Forbidden" << 2 << false << 1 << false << "Not registered (Forbidden)";
     QTest::newRow("failed without an error text") << failed << none << 1 << false << 1 << false << "Not registered";
@@ -67,12 +68,17 @@ class PhonePanelRulesTest : public QObject {
     QFETCH(QString, text);
     SipStatus status{TransportStatus::connected, RegistrationStatus(registration),
                      error.isNull() ? std::nullopt : std::optional<QString>(error), {}};
+    const auto state = [](bool registered) { return registered ? RegistrationStatus::registered : RegistrationStatus::failed; };
     QList<LineRegistration> entries{{line(1), firstRegistered}};
-    if (lines == 2) entries.append({line(2), !firstRegistered});
+    status.lines.insert(1, state(firstRegistered));
+    if (lines == 2) {
+      entries.append({line(2), !firstRegistered});
+      status.lines.insert(2, state(!firstRegistered));
+    }
     std::optional<Sender> sender;
     if (senderLine) sender = Sender{line(senderLine), std::nullopt};
     QCOMPARE(callingPossible(status, entries, sender), possible);
-    QCOMPARE(padStatusText(status), text);
+    QCOMPARE(padStatusText(status, entries, sender), text);
   }
 
   void colleagueName_data() {
