@@ -19,13 +19,13 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.width)
-        spacing: 8
+        spacing: Theme.sizes.gapSmall
 
         TintedSvg {
             objectName: "emptyIcon"
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
+            Layout.preferredWidth: Theme.sizes.emptyIcon
+            Layout.preferredHeight: Theme.sizes.emptyIcon
             source: root.icon.length > 0 ? UiEnvironment.assetUrl(root.icon) : ""
             color: Theme.colors.outline
         }
@@ -53,7 +53,7 @@ Item {
         Loader {
             objectName: "emptyAction"
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.sizes.gapSmall
             active: root.action !== null
             sourceComponent: root.action
         }

@@ -26,7 +26,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         columns: 3
         columnSpacing: Math.max(0, (root.width - 3 * CallMetrics.keySize) / 2)
-        rowSpacing: 12
+        rowSpacing: Theme.sizes.gapMedium
 
         Repeater {
             model: keys

@@ -13,15 +13,15 @@ WindowDragArea {
     property string title
     property Component action: null
 
-    implicitHeight: 56
+    implicitHeight: Theme.sizes.panelHeaderHeight
     LayoutMirroring.enabled: L.L10n.rightToLeft
     LayoutMirroring.childrenInherit: true
 
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: WindowChrome.gutter
-        anchors.rightMargin: 8
-        spacing: 8
+        anchors.rightMargin: Theme.sizes.gapSmall
+        spacing: Theme.sizes.gapSmall
 
         L.Text {
             objectName: "panelTitle"

@@ -12,7 +12,7 @@ Item {
     property string name
     property string username
     property int avatarVersion: 0
-    property real size: 40
+    property real size: Theme.sizes.avatar
     // A presence name ("available", "busy", ...); empty for none.
     property string presence
     property string extension
@@ -82,7 +82,7 @@ Item {
         x: root.size + 1 - width
         y: root.size + 1 - height
         color: avatar.dotColor
-        border.width: 2
+        border.width: Theme.sizes.ringWidth
         border.color: Theme.colors.surface
     }
 }

@@ -9,6 +9,7 @@ namespace tavu {
 
 struct SizeTheme {
   Q_GADGET
+  Q_PROPERTY(int gapLine MEMBER gapLine)
   Q_PROPERTY(int gapTiny MEMBER gapTiny)
   Q_PROPERTY(int gapLabel MEMBER gapLabel)
   Q_PROPERTY(int gapSmall MEMBER gapSmall)
@@ -22,22 +23,43 @@ struct SizeTheme {
   Q_PROPERTY(int fieldPadding MEMBER fieldPadding)
   Q_PROPERTY(int radiusSmall MEMBER radiusSmall)
   Q_PROPERTY(int radiusLarge MEMBER radiusLarge)
+  Q_PROPERTY(int radiusSheet MEMBER radiusSheet)
+  Q_PROPERTY(int ringWidth MEMBER ringWidth)
   Q_PROPERTY(int titleBarHeight MEMBER titleBarHeight)
+  Q_PROPERTY(int captionButtonWidth MEMBER captionButtonWidth)
+  Q_PROPERTY(int captionButtonHeight MEMBER captionButtonHeight)
+  Q_PROPERTY(int captionGlyph MEMBER captionGlyph)
   Q_PROPERTY(int pillHeight MEMBER pillHeight)
+  Q_PROPERTY(int filterPillHeight MEMBER filterPillHeight)
   Q_PROPERTY(int tabHeight MEMBER tabHeight)
+  Q_PROPERTY(int clearButton MEMBER clearButton)
   Q_PROPERTY(int iconButtonSize MEMBER iconButtonSize)
   Q_PROPERTY(int rowHeight MEMBER rowHeight)
+  Q_PROPERTY(int searchHeight MEMBER searchHeight)
   Q_PROPERTY(int secondaryButtonHeight MEMBER secondaryButtonHeight)
   Q_PROPERTY(int fieldHeight MEMBER fieldHeight)
   Q_PROPERTY(int submitHeight MEMBER submitHeight)
+  Q_PROPERTY(int panelHeaderHeight MEMBER panelHeaderHeight)
+  Q_PROPERTY(int tileHeight MEMBER tileHeight)
+  Q_PROPERTY(int choiceRowHeight MEMBER choiceRowHeight)
   Q_PROPERTY(int buttonWidth MEMBER buttonWidth)
+  Q_PROPERTY(int searchWidth MEMBER searchWidth)
+  Q_PROPERTY(int sheetHandleWidth MEMBER sheetHandleWidth)
+  Q_PROPERTY(int sheetHandleHeight MEMBER sheetHandleHeight)
+  Q_PROPERTY(int registrationDot MEMBER registrationDot)
   Q_PROPERTY(int statusDot MEMBER statusDot)
   Q_PROPERTY(int iconSmall MEMBER iconSmall)
   Q_PROPERTY(int icon MEMBER icon)
+  Q_PROPERTY(int radio MEMBER radio)
+  Q_PROPERTY(int avatar MEMBER avatar)
+  Q_PROPERTY(int emptyIcon MEMBER emptyIcon)
+  Q_PROPERTY(int loadingMark MEMBER loadingMark)
+  Q_PROPERTY(int markFull MEMBER markFull)
   Q_PROPERTY(int mark MEMBER mark)
   Q_PROPERTY(int inputText MEMBER inputText)
   Q_PROPERTY(int headingText MEMBER headingText)
   Q_PROPERTY(int displayText MEMBER displayText)
+  Q_PROPERTY(int codeLetterSpacing MEMBER codeLetterSpacing)
   Q_PROPERTY(int formWidth MEMBER formWidth)
   Q_PROPERTY(int phonePanelWidth MEMBER phonePanelWidth)
   Q_PROPERTY(int bandHeight MEMBER bandHeight)
@@ -49,21 +71,30 @@ struct SizeTheme {
   Q_PROPERTY(int callToggle MEMBER callToggle)
 
  public:
-  // Spacing, smallest first.
-  int gapTiny = 4, gapLabel = 6, gapSmall = 8, gapRow = 10, gapMedium = 12, gap = 16, gapLarge = 24,
-      gapHuge = 32, gapSection = 40, margin = 48;
+  // Spacing, smallest first; gapLine sits between a row's title and its description.
+  int gapLine = 2, gapTiny = 4, gapLabel = 6, gapSmall = 8, gapRow = 10, gapMedium = 12, gap = 16,
+      gapLarge = 24, gapHuge = 32, gapSection = 40, margin = 48;
   int fieldPadding = 14;  // between a field's edge and its text
-  // Radii besides the controls' 12.
-  int radiusSmall = 10, radiusLarge = 14;
-  // Heights of controls and rows.
-  int titleBarHeight = 40, pillHeight = 32, tabHeight = 40, iconButtonSize = 36, rowHeight = 44,
-      secondaryButtonHeight = 46, fieldHeight = 48, submitHeight = 50;
+  // Radii besides the controls' 12; a bottom sheet rounds only its top corners.
+  int radiusSmall = 10, radiusLarge = 14, radiusSheet = 16;
+  int ringWidth = 2;  // the stroke of a radio button's ring and of the ring around a presence dot
+  // The title bar and its minimise, maximise and close buttons with their drawn glyphs.
+  int titleBarHeight = 40, captionButtonWidth = 46, captionButtonHeight = 32, captionGlyph = 10;
+  // Heights of controls and rows. clearButton is the round button inside a search field.
+  int pillHeight = 32, filterPillHeight = 36, tabHeight = 40, clearButton = 32, iconButtonSize = 36,
+      rowHeight = 44, searchHeight = 44, secondaryButtonHeight = 46, fieldHeight = 48, submitHeight = 50;
+  // A section panel's title row, the "Call from" tile and a row of its sheet of choices.
+  int panelHeaderHeight = 56, tileHeight = 56, choiceRowHeight = 64;
   int buttonWidth = 160;  // a lone button's width
+  int searchWidth = 320;  // a search field's width when its layout gives it none
   int phonePanelWidth = 340;  // the widest the phone panel's pad or call grows
-  // Marks and icons.
-  int statusDot = 10, iconSmall = 16, icon = 18, mark = 56;
-  // Text sizes outside the type scale.
-  int inputText = 15, headingText = 28, displayText = 40;
+  int sheetHandleWidth = 32, sheetHandleHeight = 4;  // the drag handle at the top of a bottom sheet
+  // Marks and icons. registrationDot shows whether a line is registered; emptyIcon heads an empty
+  // list; the product mark shows its full drawing from markFull up, the small one below.
+  int registrationDot = 8, statusDot = 10, iconSmall = 16, icon = 18, radio = 20, avatar = 40,
+      emptyIcon = 40, loadingMark = 40, markFull = 48, mark = 56;
+  // Text sizes outside the type scale, and the letter spacing of a connection code.
+  int inputText = 15, headingText = 28, displayText = 40, codeLetterSpacing = 2;
   // Page layout: a form's column, a card's column, a brand band across the top of a narrow page,
   // the window width from which a page shows two panes side by side, and the widest content.
   int formWidth = 380, cardMaxWidth = 420, bandHeight = 260, twoPanesFrom = 860, contentMaxWidth = 1360;

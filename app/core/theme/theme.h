@@ -130,7 +130,6 @@ struct ComponentTheme {
   Q_PROPERTY(int settingsRowPadding MEMBER settingsRowPadding)
   Q_PROPERTY(int settingsValueMaxWidth MEMBER settingsValueMaxWidth)
   Q_PROPERTY(int settingsSectionGap MEMBER settingsSectionGap)
-  Q_PROPERTY(int smallIconSize MEMBER smallIconSize)
   Q_PROPERTY(QColor inputPlaceholder MEMBER inputPlaceholder)
   Q_PROPERTY(QColor toastBackground MEMBER toastBackground)
   Q_PROPERTY(QColor toastText MEMBER toastText)
@@ -160,8 +159,6 @@ struct ComponentTheme {
   // below them.
   int menuItemRoomyHeight = 48, settingsRowHeight = 52, settingsRowRoomyHeight = 60, settingsRowPadding = 16,
       settingsValueMaxWidth = 280, settingsSectionGap = 24;
-  // Arrows, check marks and other glyphs inside rows and fields.
-  int smallIconSize = 18;
   QColor inputPlaceholder;
   QColor toastBackground, toastText;  // the same in both variants
   QColor callAnswer, callHangUp;       // the call screen's green and red buttons, in both variants

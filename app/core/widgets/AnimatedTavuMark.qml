@@ -6,7 +6,7 @@ import Tavu.Widgets
 // With reduced motion it is the still mark. The animations go with the item.
 Item {
     id: root
-    property real size: 40
+    property real size: Theme.sizes.loadingMark
     property bool dark: Theme.dark
     readonly property real unit: size / 240
     readonly property bool animating: root.visible && !UiEnvironment.reducedMotion

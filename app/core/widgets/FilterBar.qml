@@ -17,10 +17,10 @@ ListView {
     signal chosen(var value)
 
     orientation: ListView.Horizontal
-    spacing: 8
+    spacing: Theme.sizes.gapSmall
     leftMargin: WindowChrome.gutter
     rightMargin: WindowChrome.gutter
-    implicitHeight: 36
+    implicitHeight: Theme.sizes.filterPillHeight
     implicitWidth: contentWidth + leftMargin + rightMargin
     boundsBehavior: Flickable.StopAtBounds
     clip: true
@@ -36,7 +36,7 @@ ListView {
 
         objectName: "pill" + index
         height: root.height
-        width: label.implicitWidth + 32
+        width: label.implicitWidth + 2 * Theme.sizes.gap
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         checkable: false

@@ -9,8 +9,8 @@ Canvas {
     property var points: []
     property color ink: Theme.components.icon
 
-    implicitWidth: Theme.components.smallIconSize
-    implicitHeight: Theme.components.smallIconSize
+    implicitWidth: Theme.sizes.icon
+    implicitHeight: Theme.sizes.icon
     width: implicitWidth
     height: implicitHeight
     onInkChanged: requestPaint()

@@ -63,10 +63,10 @@ Item {
     Rectangle {
         id: chip
         objectName: "refreshIndicator"
-        readonly property real rest: 16
-        width: 36
-        height: 36
-        radius: 18
+        readonly property real rest: Theme.sizes.gap
+        width: Theme.sizes.iconButtonSize
+        height: width
+        radius: width / 2
         z: 10
         anchors.horizontalCenter: parent.horizontalCenter
         color: Theme.colors.surfaceContainerHighest
@@ -78,7 +78,7 @@ Item {
         Canvas {
             id: arc
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: Theme.sizes.gapSmall
             property color ink: root.accent
             property real sweep: pull.refreshing ? 0.75 : pull.progress * 0.85
             onInkChanged: requestPaint()

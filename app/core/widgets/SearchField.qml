@@ -38,8 +38,8 @@ FocusScope {
         TextController {}
     }
 
-    implicitWidth: 320
-    implicitHeight: 44
+    implicitWidth: Theme.sizes.searchWidth
+    implicitHeight: Theme.sizes.searchHeight
 
     C.TextField {
         id: field
@@ -52,8 +52,10 @@ FocusScope {
         color: Theme.colors.onSurface
         font: Theme.bodyLarge.font
         // The icon at the start, the clear button at the end, in either writing direction.
-        readonly property real startInset: 44
-        readonly property real endInset: root.clearShown ? 44 : 16
+        readonly property real startInset: Theme.sizes.gap + Theme.sizes.icon + Theme.sizes.gapRow
+        readonly property real endInset: root.clearShown
+                                         ? Theme.sizes.gapSmall + Theme.sizes.clearButton + Theme.sizes.gapTiny
+                                         : Theme.sizes.gap
         leftPadding: field.mirrored ? endInset : startInset
         rightPadding: field.mirrored ? startInset : endInset
         selectByMouse: true
@@ -77,10 +79,10 @@ FocusScope {
         Canvas {
             id: searchIcon
             objectName: "searchIcon"
-            width: 18
-            height: 18
+            width: Theme.sizes.icon
+            height: Theme.sizes.icon
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.sizes.gap
             anchors.verticalCenter: parent.verticalCenter
             property color ink: Theme.components.icon
             onInkChanged: requestPaint()
@@ -99,10 +101,10 @@ FocusScope {
             id: clearButton
             objectName: "clearButton"
             visible: root.clearShown
-            width: 32
-            height: 32
+            width: Theme.sizes.clearButton
+            height: Theme.sizes.clearButton
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.sizes.gapSmall
             anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.NoFocus
             hoverEnabled: true

@@ -55,7 +55,7 @@ Item {
     // Kept inside the card's rounded corners.
     Rectangle {
         anchors.fill: parent
-        anchors.margins: 4
+        anchors.margins: Theme.sizes.gapTiny
         radius: Theme.components.menuItemRadius
         visible: tapArea.containsMouse || tapArea.pressed
         color: Theme.colors.secondaryContainer
@@ -68,7 +68,7 @@ Item {
         anchors.leftMargin: Theme.components.settingsRowPadding
         anchors.rightMargin: Theme.components.settingsRowPadding
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Theme.sizes.gapMedium
 
         Item {
             id: leadingSlot
@@ -79,7 +79,7 @@ Item {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.sizes.gapLine
             L.Text {
                 id: titleLabel
                 objectName: "rowTitle"

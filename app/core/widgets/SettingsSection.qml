@@ -23,7 +23,7 @@ Column {
     default property list<Item> rows
     readonly property bool lastRowOpen: sectionState.lastRowOpen
 
-    spacing: 8
+    spacing: Theme.sizes.gapSmall
     bottomPadding: Theme.components.settingsSectionGap
     LayoutMirroring.enabled: L.L10n.rightToLeft
     LayoutMirroring.childrenInherit: true

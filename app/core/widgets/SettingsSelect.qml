@@ -62,7 +62,7 @@ Item {
         y: row.height - 1
         width: row.width
         height: Math.min(implicitHeight, entries.menuMaxHeight)
-        padding: 4
+        padding: Theme.sizes.gapTiny
         focus: true
         closePolicy: C.Popup.CloseOnEscape | C.Popup.CloseOnPressOutsideParent
         onOpened: if (entries.searchShown) search.forceActiveFocus()
@@ -75,7 +75,7 @@ Item {
         }
 
         contentItem: ColumnLayout {
-            spacing: 4
+            spacing: Theme.sizes.gapTiny
             LayoutMirroring.enabled: L.L10n.rightToLeft
             LayoutMirroring.childrenInherit: true
 
@@ -120,11 +120,11 @@ Item {
                                              : (entry.hovered ? Theme.components.divider : "transparent")
                     }
                     contentItem: RowLayout {
-                        spacing: 8
+                        spacing: Theme.sizes.gapSmall
                         L.Text {
                             id: entryLabel
                             Layout.fillWidth: true
-                            Layout.leftMargin: 12
+                            Layout.leftMargin: Theme.sizes.gapMedium
                             label: entry.label
                             font: Theme.bodyMedium.font
                             color: Theme.colors.onSurface
@@ -132,7 +132,7 @@ Item {
                         }
                         Glyph {
                             objectName: "checkMark"
-                            Layout.rightMargin: 8
+                            Layout.rightMargin: Theme.sizes.gapSmall
                             visible: entry.current
                             points: [[0.2, 0.52], [0.42, 0.72], [0.8, 0.3]]
                         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavu.Theme
 import Tavu.Widgets
 
 // Minimise, maximise/restore and close, drawn for the light or the dark theme.
@@ -16,16 +17,16 @@ Row {
         property string kind
         property color hoverColor: root.hover
         signal activated()
-        width: 46
-        height: 32
+        width: Theme.sizes.captionButtonWidth
+        height: Theme.sizes.captionButtonHeight
         color: area.containsMouse ? hoverColor : "transparent"
         Accessible.role: Accessible.Button
         Accessible.name: kind
 
         Canvas {
             anchors.centerIn: parent
-            width: 10
-            height: 10
+            width: Theme.sizes.captionGlyph
+            height: Theme.sizes.captionGlyph
             property color stroke: button.kind === "close" && area.containsMouse ? "#FFFFFF" : root.glyph
             onStrokeChanged: requestPaint()
             onPaint: {

@@ -19,7 +19,7 @@ Column {
     property DialController controller: null
     property var history: []
 
-    spacing: 16
+    spacing: Theme.sizes.gap
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 

@@ -20,9 +20,9 @@ Item {
 
     component Dot: Rectangle {
         property bool registered
-        width: 8
-        height: 8
-        radius: 4
+        width: Theme.sizes.registrationDot
+        height: width
+        radius: width / 2
         color: registered ? Theme.success : Theme.colors.outline
     }
 
@@ -30,7 +30,7 @@ Item {
         id: tile
         objectName: "linePickerTile"
         width: root.width
-        implicitHeight: 56
+        implicitHeight: Theme.sizes.tileHeight
         Accessible.name: L.L10n.tr("Call from", L.L10n.revision)
         onClicked: sheet.open()
 
@@ -39,9 +39,9 @@ Item {
             color: tile.pressed ? Theme.colors.surfaceContainerHighest : Theme.colors.surfaceContainerHigh
         }
         contentItem: Row {
-            spacing: 12
-            leftPadding: 16
-            rightPadding: 16
+            spacing: Theme.sizes.gapMedium
+            leftPadding: Theme.sizes.gap
+            rightPadding: Theme.sizes.gap
 
             // A SIM card: an outline with one cut corner.
             Glyph {
@@ -50,7 +50,8 @@ Item {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                width: tile.width - 2 * 16 - 3 * 12 - Theme.components.smallIconSize * 2 - 8
+                width: tile.width - 2 * Theme.sizes.gap - 3 * Theme.sizes.gapMedium - 2 * Theme.sizes.icon
+                       - Theme.sizes.registrationDot
                 L.Text {
                     label: "Call from"
                     color: Theme.colors.onSurfaceVariant
@@ -90,8 +91,9 @@ Item {
 
         background: Rectangle {
             color: Theme.colors.surfaceContainerLow
-            radius: 16
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
+            radius: Theme.sizes.radiusSheet
+            // Squares the bottom corners: only the top ones are round.
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: parent.radius; color: parent.color }
         }
 
         Flickable {
@@ -103,20 +105,20 @@ Item {
             Column {
                 id: sheetContent
                 width: parent.width
-                bottomPadding: 16
+                bottomPadding: Theme.sizes.gap
 
                 Rectangle {
                     objectName: "dragHandle"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: 32
-                    height: 4
-                    radius: 2
+                    width: Theme.sizes.sheetHandleWidth
+                    height: Theme.sizes.sheetHandleHeight
+                    radius: height / 2
                     color: Theme.colors.outline
-                    y: 12
+                    y: Theme.sizes.gapMedium
                 }
-                Item { width: 1; height: 16 }
+                Item { width: 1; height: Theme.sizes.gap }
                 L.Text {
-                    x: 24
+                    x: Theme.sizes.gapLarge
                     label: "Call from"
                     color: Theme.colors.onSurface
                     font.family: Theme.titleMedium.family
@@ -134,34 +136,35 @@ Item {
                         required property bool registered
                         objectName: "lineChoice_" + row.index
                         width: sheetContent.width
-                        height: 64
+                        height: Theme.sizes.choiceRowHeight
                         onClicked: {
                             picker.select(row.index);
                             sheet.close();
                         }
                         contentItem: Row {
-                            spacing: 16
-                            leftPadding: 8
+                            spacing: Theme.sizes.gap
+                            leftPadding: Theme.sizes.gapSmall
                             Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: 20
-                                height: 20
-                                radius: 10
+                                width: Theme.sizes.radio
+                                height: width
+                                radius: width / 2
                                 color: "transparent"
-                                border.width: 2
+                                border.width: Theme.sizes.ringWidth
                                 border.color: row.active ? Theme.colors.primary : Theme.colors.outline
                                 Rectangle {
                                     anchors.centerIn: parent
                                     visible: row.active
-                                    width: 10
-                                    height: 10
-                                    radius: 5
+                                    width: parent.width / 2
+                                    height: width
+                                    radius: width / 2
                                     color: Theme.colors.primary
                                 }
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: row.width - 20 - 8 - 3 * 16 - 8 - 24
+                                width: row.width - Theme.sizes.radio - Theme.sizes.gapSmall - 3 * Theme.sizes.gap
+                                       - Theme.sizes.registrationDot - Theme.sizes.gapLarge
                                 L.Text {
                                     label: row.title
                                     color: Theme.colors.onSurface

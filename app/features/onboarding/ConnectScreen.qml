@@ -348,7 +348,7 @@ Rectangle {
             Input {
                 placeholderText: L.L10n.tr("XXXX-XXXX-XXXX-XXXX", L.L10n.revision)
                 inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
-                font.letterSpacing: 2
+                font.letterSpacing: screen.sizes.codeLetterSpacing
                 text: screen.form.code
                 onTextEdited: screen.form.codeEdited(text)
                 onAccepted: screen.form.submit()
