@@ -72,6 +72,9 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             C.ScrollBar.vertical: C.ScrollBar {}
+            // A call face that grows (a tray opening) scrolls to its end, so that the toggles and
+            // Hang up stay in view below the tray.
+            onContentHeightChanged: if (panel.inCall && contentHeight > height) contentY = contentHeight - height
 
             C.StackView {
                 id: faces

@@ -109,6 +109,23 @@ class PhonePanelQmlTest : public QObject {
     QCOMPARE(number(), QString());
   }
 
+  // In a window too short for the call face with its keypad tray, opening the tray keeps the
+  // toggles and Hang up in view.
+  void openingATrayKeepsHangUpInView() {
+    scene->view().resize(400, 520);
+    scene->root()->setHeight(520);
+    auto call = agent()->incoming(QStringLiteral("in-2"), QStringLiteral("1003"));
+    QTRY_VERIFY(scene->find(QStringLiteral("callFace")));
+    agent()->callEvent(call, CallState::Confirmed);
+    QTRY_COMPARE(scene->find(QStringLiteral("callFace"))->opacity(), 1.0);  // the cross-fade takes no clicks
+    scene->click(scene->find(QStringLiteral("keypadToggle")));
+    QQuickItem *hangUp = scene->find(QStringLiteral("hangupButton"));
+    QTRY_VERIFY(scene->find(QStringLiteral("trays"))->height() > 200);
+    QTRY_VERIFY(hangUp->mapToScene({0, hangUp->height()}).y() <= scene->view().height());
+    QVERIFY(hangUp->mapToScene({0, 0}).y() >= 0);
+    endCall(call);
+  }
+
   void aRefusedCallKeepsTheNumberAndSaysSo() {
     agents().callsPossible = false;  // the agent's connection is down: it answers no
     const int toasts = Toasts::instance().rowCount();
