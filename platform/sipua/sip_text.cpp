@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace tavu::sipua {
 
 QStringList splitOutsideQuotes(const QString &text, QChar sep) {
@@ -172,6 +174,10 @@ QString NameAddr::toString() const {
 }
 
 std::optional<Via> parseVia(const QString &text) {
+  // No control character but the tab has a place in a Via; a bare CR in one would also come out
+  // of the writer as a blank, which reads as another Via.
+  const auto isControl = [](QChar c) { return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f; };
+  if (std::any_of(text.cbegin(), text.cend(), isControl)) return std::nullopt;
   const QString t = text.trimmed();
   const qsizetype sp = t.indexOf(QLatin1Char(' '));
   if (sp < 0) return std::nullopt;

@@ -341,6 +341,7 @@ class AgentTest : public QObject {
     QTest::newRow("version before method") << wire("FETCH sip:1001@tavu.test SIP/3.0", "FETCH") << QByteArray("SIP/2.0 505 Version Not Supported") << QByteArray() << QString();
     QTest::newRow("Via without sent-by") << wire("OPTIONS" + uri, "OPTIONS", "Via: SIP/2.0/WS\r\n") << QByteArray("SIP/2.0 400 Bad Request (bad Via)") << QByteArray() << QString();
     QTest::newRow("Via of no protocol") << wire("OPTIONS" + uri, "OPTIONS").replace("SIP/2.0/WS p.invalid", "p.invalid") << QByteArray("SIP/2.0 400 Bad Request (bad Via)") << QByteArray() << QString();
+    QTest::newRow("Via with a control character") << wire("OPTIONS" + uri, "OPTIONS").replace("SIP/2.0/WS p.invalid", "SIP/2.0/WS\rx p.invalid") << QByteArray("SIP/2.0 400 Bad Request (bad Via)") << QByteArray() << QString();
     const std::pair<const char *, QByteArray> repeats[] = {
         {"Call-ID", "i: w\r\n"}, {"CSeq", "CSeq: 2 INVITE\r\n"}, {"From", "f: <sip:1003@tavu.test>;tag=2\r\n"},
         {"To", "To: <sip:1001@tavu.test>\r\n"}, {"Max-Forwards", "Max-Forwards: 70\r\nMax-Forwards: 70\r\n"},
