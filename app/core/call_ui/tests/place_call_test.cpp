@@ -2,7 +2,7 @@
 // ID a caller names, or the engine's first registered line; and what a refused call leaves behind.
 #include "core/call_ui/place_call.h"
 
-#include "core/session/active_line.h"
+#include "core/session/tests/fixed_sender.h"
 #include "core/sip/sip_providers.h"
 #include "core/widgets/toasts.h"
 #include "core/sip/tests/engine_fixture.h"
@@ -13,16 +13,6 @@ namespace tavu {
 namespace {
 
 using namespace tavu::testing;
-
-// A sender fixed by the test instead of the session's choice.
-class FixedSender final : public ActiveLine {
- public:
-  explicit FixedSender(std::optional<Sender> sender) : sender_(std::move(sender)) {}
-  std::optional<Sender> build(state::Ref &) override { return sender_; }
-
- private:
-  std::optional<Sender> sender_;
-};
 
 PhoneLine line(std::int64_t id, const QString &callerPrefix) {
   PhoneLine l;

@@ -4,7 +4,7 @@
 
 #include "core/audio/sound_providers.h"
 #include "core/data/directory_provider.h"
-#include "core/session/active_line.h"
+#include "core/session/tests/fixed_sender.h"
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
 #include "core/sip/tests/engine_fixture.h"
@@ -23,15 +23,6 @@ class FixedSession final : public SessionNotifier {
 
  private:
   std::optional<PhoneSession> session_;
-};
-
-class FixedSender final : public ActiveLine {
- public:
-  explicit FixedSender(std::optional<Sender> sender) : sender_(std::move(sender)) {}
-  std::optional<Sender> build(state::Ref &) override { return sender_; }
-
- private:
-  std::optional<Sender> sender_;
 };
 
 // What the run is made of besides the engine's lines.
