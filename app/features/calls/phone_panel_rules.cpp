@@ -3,9 +3,17 @@
 #include "core/l10n/ui_text.h"
 
 namespace tavu {
+namespace {
+
+// With several lines and a sender, the sender's own line decides; otherwise the lines as a whole.
+bool senderLineDecides(const QList<LineRegistration> &lines, const std::optional<Sender> &sender) {
+  return lines.size() >= 2 && sender.has_value();
+}
+
+}  // namespace
 
 bool callingPossible(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender) {
-  if (lines.size() < 2 || !sender) return status.registration == RegistrationStatus::registered;
+  if (!senderLineDecides(lines, sender)) return status.registration == RegistrationStatus::registered;
   for (const LineRegistration &entry : lines) {
     if (entry.line.id == sender->line.id) return entry.registered;
   }
@@ -13,9 +21,9 @@ bool callingPossible(const SipStatus &status, const QList<LineRegistration> &lin
 }
 
 QString padStatusText(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender) {
-  const RegistrationStatus deciding = lines.size() < 2 || !sender
-                                          ? status.registration
-                                          : status.lines.value(sender->line.id, RegistrationStatus::unregistered);
+  const RegistrationStatus deciding = senderLineDecides(lines, sender)
+                                          ? status.lines.value(sender->line.id, RegistrationStatus::unregistered)
+                                          : status.registration;
   if (deciding != RegistrationStatus::failed)
     return tavu::uiText(QStringLiteral("Connecting to your phone system…"));
   const QString notRegistered = tavu::uiText(QStringLiteral("Not registered"));
