@@ -129,264 +129,256 @@ Item {
         }
     }
 
-    Flickable {
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: content.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: contentHeight > height
-        clip: true
+    // The owner scrolls the panel when it is taller than the space it gets.
+    Column {
+        id: content
+        width: root.width
+        y: Math.max(0, (root.height - content.implicitHeight) / 2)
+        spacing: Theme.sizes.gapLarge
 
+        // Header: the caller, the name, the number when it differs and the status line.
         Column {
-            id: content
             width: parent.width
-            y: Math.max(0, (root.height - content.implicitHeight) / 2)
-            spacing: Theme.sizes.gapLarge
+            spacing: Theme.sizes.gapSmall
 
-            // Header: the caller, the name, the number when it differs and the status line.
-            Column {
-                width: parent.width
-                spacing: Theme.sizes.gapSmall
+            Pulse {
+                objectName: "pulse"
+                anchors.horizontalCenter: parent.horizontalCenter
+                diameter: Theme.sizes.callPulse
+                childDiameter: Theme.sizes.callAvatar
+                pulsing: root.model.pulsing
 
-                Pulse {
-                    objectName: "pulse"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    diameter: Theme.sizes.callPulse
-                    childDiameter: Theme.sizes.callAvatar
-                    pulsing: root.model.pulsing
-
-                    PersonAvatar {
-                        anchors.centerIn: parent
-                        size: Theme.sizes.callAvatar
-                        name: root.model.name
-                        extension: root.model.remoteNumber
-                    }
-                }
-                L.Text {
-                    objectName: "callName"
-                    width: parent.width
-                    label: root.model.name
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    color: Theme.colors.onSurface
-                    font.family: Theme.headlineSmall.family
-                    font.pixelSize: Theme.headlineSmall.size
-                    font.weight: Theme.headlineSmall.weight
-                }
-                L.Text {
-                    objectName: "callNumber"
-                    width: parent.width
-                    visible: root.model.numberShown
-                    label: root.model.remoteNumber
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
-                    color: Theme.colors.onSurfaceVariant
-                    font.family: Theme.bodyLarge.family
-                    font.pixelSize: Theme.bodyLarge.size
-                }
-                L.Text {
-                    objectName: "callStatus"
-                    width: parent.width
-                    verbatim: true
-                    label: root.model.statusLine
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    color: root.model.ended ? Theme.colors.error : Theme.colors.primary
-                    font.family: Theme.titleMedium.family
-                    font.pixelSize: Theme.titleMedium.size
-                    font.weight: Theme.titleMedium.weight
+                PersonAvatar {
+                    anchors.centerIn: parent
+                    size: Theme.sizes.callAvatar
+                    name: root.model.name
+                    extension: root.model.remoteNumber
                 }
             }
-
-            // An incoming call that rings: Decline and Answer.
-            Row {
-                objectName: "answerControls"
+            L.Text {
+                objectName: "callName"
                 width: parent.width
-                visible: root.model.controls === CallViewModel.AnswerDecline
-
-                Item {
-                    width: parent.width / 2
-                    height: decline.height
-                    CallButton {
-                        id: decline
-                        objectName: "declineButton"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        color: Theme.components.callHangUp
-                        iconName: "call-end"
-                        tooltip: "Decline"
-                        pressAction: () => root.model.hangup()
-                    }
-                }
-                Item {
-                    width: parent.width / 2
-                    height: answer.height
-                    CallButton {
-                        id: answer
-                        objectName: "answerButton"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        color: Theme.components.callAnswer
-                        iconName: "call"
-                        tooltip: "Answer"
-                        pressAction: () => root.model.answer()
-                    }
-                }
+                label: root.model.name
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Theme.colors.onSurface
+                font.family: Theme.headlineSmall.family
+                font.pixelSize: Theme.headlineSmall.size
+                font.weight: Theme.headlineSmall.weight
             }
-
-            // Every other call until it ends: the tray, the toggles and Hang up.
-            Column {
-                objectName: "callControls"
+            L.Text {
+                objectName: "callNumber"
                 width: parent.width
-                visible: root.model.controls === CallViewModel.InCall
-                spacing: Theme.sizes.gapLarge
+                visible: root.model.numberShown
+                label: root.model.remoteNumber
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                color: Theme.colors.onSurfaceVariant
+                font.family: Theme.bodyLarge.family
+                font.pixelSize: Theme.bodyLarge.size
+            }
+            L.Text {
+                objectName: "callStatus"
+                width: parent.width
+                verbatim: true
+                label: root.model.statusLine
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: root.model.ended ? Theme.colors.error : Theme.colors.primary
+                font.family: Theme.titleMedium.family
+                font.pixelSize: Theme.titleMedium.size
+                font.weight: Theme.titleMedium.weight
+            }
+        }
 
-                Item {
-                    id: trays
-                    objectName: "trays"
-                    width: parent.width
-                    height: root.model.tray === CallViewModel.Keypad ? keypadTray.implicitHeight
-                          : root.model.tray === CallViewModel.Transfer ? transferTray.implicitHeight : 0
-                    clip: true
-                    Behavior on height {
-                        NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
-                    }
+        // An incoming call that rings: Decline and Answer.
+        Row {
+            objectName: "answerControls"
+            width: parent.width
+            visible: root.model.controls === CallViewModel.AnswerDecline
 
-                    Column {
-                        id: keypadTray
-                        objectName: "keypadTray"
-                        width: parent.width
-                        visible: root.model.tray === CallViewModel.Keypad
-                        spacing: Theme.sizes.gapMedium
-
-                        L.Text {
-                            objectName: "tonesShown"
-                            width: parent.width
-                            verbatim: true
-                            label: root.model.tonesShown
-                            horizontalAlignment: Text.AlignHCenter
-                            elide: Text.ElideLeft
-                            color: Theme.colors.onSurface
-                            font.family: Theme.titleLarge.family
-                            font.pixelSize: Theme.titleLarge.size
-                            font.weight: Theme.titleLarge.weight
-                            // Keeps its line while nothing is typed yet.
-                            height: Math.max(implicitHeight, Theme.titleLarge.size * Theme.titleLarge.lineHeight)
-                        }
-                        KeypadGrid {
-                            objectName: "trayKeypad"
-                            width: parent.width
-                            keyAction: character => root.model.pressKey(character)
-                        }
-                    }
-
-                    Column {
-                        id: transferTray
-                        objectName: "transferTray"
-                        width: parent.width
-                        visible: root.model.tray === CallViewModel.Transfer
-                        spacing: Theme.sizes.gapMedium
-                        onVisibleChanged: if (visible) transferField.forceActiveFocus()
-
-                        C.TextField {
-                            id: transferField
-                            objectName: "transferField"
-                            width: parent.width
-                            height: Theme.sizes.fieldHeight
-                            placeholderText: L.L10n.tr("Transfer to extension or number", L.L10n.revision)
-                            placeholderTextColor: Theme.components.inputPlaceholder
-                            color: Theme.colors.onSurface
-                            font: Theme.bodyLarge.font
-                            leftPadding: Theme.sizes.fieldPadding
-                            rightPadding: Theme.sizes.fieldPadding
-                            selectByMouse: true
-                            onAccepted: root.model.transfer(transferField.text)
-                            background: Rectangle {
-                                radius: Theme.components.radius
-                                color: Theme.components.inputFill
-                                border.width: 1
-                                border.color: transferField.activeFocus ? Theme.components.inputFocusedBorder
-                                                                        : Theme.components.cardBorder
-                            }
-                        }
-                        C.AbstractButton {
-                            id: transferButton
-                            objectName: "transferButton"
-                            width: parent.width
-                            height: Theme.components.buttonMinHeight
-                            focusPolicy: Qt.TabFocus
-                            Accessible.name: L.L10n.tr("Transfer", L.L10n.revision)
-                            onClicked: root.model.transfer(transferField.text)
-                            Accessible.onPressAction: root.model.transfer(transferField.text)
-                            background: Rectangle {
-                                radius: Theme.components.radius
-                                color: Theme.colors.primary
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: parent.radius
-                                    color: Theme.colors.onPrimary
-                                    opacity: transferButton.pressed ? 0.16 : transferButton.hovered ? 0.08 : 0
-                                }
-                            }
-                            contentItem: L.Text {
-                                label: "Transfer"
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                color: Theme.colors.onPrimary
-                                font.family: Theme.labelLarge.family
-                                font.pixelSize: Theme.labelLarge.size
-                                font.weight: Theme.labelLarge.weight
-                            }
-                        }
-                    }
-                }
-
-                Row {
-                    id: toggles
-                    width: parent.width
-
-                    Toggle {
-                        objectName: "muteToggle"
-                        width: toggles.width / 4
-                        iconName: root.model.muteIcon
-                        label: root.model.muteLabel
-                        isOn: root.model.muted
-                        pressAction: root.model.togglesEnabled ? () => root.model.toggleMute() : null
-                    }
-                    Toggle {
-                        objectName: "keypadToggle"
-                        width: toggles.width / 4
-                        iconName: "dialpad"
-                        label: "Keypad"
-                        isOn: root.model.tray === CallViewModel.Keypad
-                        pressAction: root.model.togglesEnabled ? () => root.model.toggleTray(CallViewModel.Keypad) : null
-                    }
-                    Toggle {
-                        objectName: "holdToggle"
-                        width: toggles.width / 4
-                        iconName: root.model.holdIcon
-                        label: root.model.holdLabel
-                        isOn: root.model.held
-                        pressAction: root.model.togglesEnabled ? () => root.model.toggleHold() : null
-                    }
-                    Toggle {
-                        objectName: "transferToggle"
-                        width: toggles.width / 4
-                        iconName: "call-forward"
-                        label: "Transfer"
-                        isOn: root.model.tray === CallViewModel.Transfer
-                        pressAction: root.model.togglesEnabled ? () => root.model.toggleTray(CallViewModel.Transfer) : null
-                    }
-                }
-
+            Item {
+                width: parent.width / 2
+                height: decline.height
                 CallButton {
-                    objectName: "hangupButton"
+                    id: decline
+                    objectName: "declineButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     color: Theme.components.callHangUp
                     iconName: "call-end"
-                    tooltip: "Hang up"
-                    pressAction: root.model.hangupEnabled ? () => root.model.hangup() : null
+                    tooltip: "Decline"
+                    pressAction: () => root.model.hangup()
                 }
+            }
+            Item {
+                width: parent.width / 2
+                height: answer.height
+                CallButton {
+                    id: answer
+                    objectName: "answerButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    color: Theme.components.callAnswer
+                    iconName: "call"
+                    tooltip: "Answer"
+                    pressAction: () => root.model.answer()
+                }
+            }
+        }
+
+        // Every other call until it ends: the tray, the toggles and Hang up.
+        Column {
+            objectName: "callControls"
+            width: parent.width
+            visible: root.model.controls === CallViewModel.InCall
+            spacing: Theme.sizes.gapLarge
+
+            Item {
+                id: trays
+                objectName: "trays"
+                width: parent.width
+                height: root.model.tray === CallViewModel.Keypad ? keypadTray.implicitHeight
+                      : root.model.tray === CallViewModel.Transfer ? transferTray.implicitHeight : 0
+                clip: true
+                Behavior on height {
+                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                }
+
+                Column {
+                    id: keypadTray
+                    objectName: "keypadTray"
+                    width: parent.width
+                    visible: root.model.tray === CallViewModel.Keypad
+                    spacing: Theme.sizes.gapMedium
+
+                    L.Text {
+                        objectName: "tonesShown"
+                        width: parent.width
+                        verbatim: true
+                        label: root.model.tonesShown
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideLeft
+                        color: Theme.colors.onSurface
+                        font.family: Theme.titleLarge.family
+                        font.pixelSize: Theme.titleLarge.size
+                        font.weight: Theme.titleLarge.weight
+                        // Keeps its line while nothing is typed yet.
+                        height: Math.max(implicitHeight, Theme.titleLarge.size * Theme.titleLarge.lineHeight)
+                    }
+                    KeypadGrid {
+                        objectName: "trayKeypad"
+                        width: parent.width
+                        keyAction: character => root.model.pressKey(character)
+                    }
+                }
+
+                Column {
+                    id: transferTray
+                    objectName: "transferTray"
+                    width: parent.width
+                    visible: root.model.tray === CallViewModel.Transfer
+                    spacing: Theme.sizes.gapMedium
+                    onVisibleChanged: if (visible) transferField.forceActiveFocus()
+
+                    C.TextField {
+                        id: transferField
+                        objectName: "transferField"
+                        width: parent.width
+                        height: Theme.sizes.fieldHeight
+                        placeholderText: L.L10n.tr("Transfer to extension or number", L.L10n.revision)
+                        placeholderTextColor: Theme.components.inputPlaceholder
+                        color: Theme.colors.onSurface
+                        font: Theme.bodyLarge.font
+                        leftPadding: Theme.sizes.fieldPadding
+                        rightPadding: Theme.sizes.fieldPadding
+                        selectByMouse: true
+                        onAccepted: root.model.transfer(transferField.text)
+                        background: Rectangle {
+                            radius: Theme.components.radius
+                            color: Theme.components.inputFill
+                            border.width: 1
+                            border.color: transferField.activeFocus ? Theme.components.inputFocusedBorder
+                                                                    : Theme.components.cardBorder
+                        }
+                    }
+                    C.AbstractButton {
+                        id: transferButton
+                        objectName: "transferButton"
+                        width: parent.width
+                        height: Theme.components.buttonMinHeight
+                        focusPolicy: Qt.TabFocus
+                        Accessible.name: L.L10n.tr("Transfer", L.L10n.revision)
+                        onClicked: root.model.transfer(transferField.text)
+                        Accessible.onPressAction: root.model.transfer(transferField.text)
+                        background: Rectangle {
+                            radius: Theme.components.radius
+                            color: Theme.colors.primary
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: parent.radius
+                                color: Theme.colors.onPrimary
+                                opacity: transferButton.pressed ? 0.16 : transferButton.hovered ? 0.08 : 0
+                            }
+                        }
+                        contentItem: L.Text {
+                            label: "Transfer"
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: Theme.colors.onPrimary
+                            font.family: Theme.labelLarge.family
+                            font.pixelSize: Theme.labelLarge.size
+                            font.weight: Theme.labelLarge.weight
+                        }
+                    }
+                }
+            }
+
+            Row {
+                id: toggles
+                width: parent.width
+
+                Toggle {
+                    objectName: "muteToggle"
+                    width: toggles.width / 4
+                    iconName: root.model.muteIcon
+                    label: root.model.muteLabel
+                    isOn: root.model.muted
+                    pressAction: root.model.togglesEnabled ? () => root.model.toggleMute() : null
+                }
+                Toggle {
+                    objectName: "keypadToggle"
+                    width: toggles.width / 4
+                    iconName: "dialpad"
+                    label: "Keypad"
+                    isOn: root.model.tray === CallViewModel.Keypad
+                    pressAction: root.model.togglesEnabled ? () => root.model.toggleTray(CallViewModel.Keypad) : null
+                }
+                Toggle {
+                    objectName: "holdToggle"
+                    width: toggles.width / 4
+                    iconName: root.model.holdIcon
+                    label: root.model.holdLabel
+                    isOn: root.model.held
+                    pressAction: root.model.togglesEnabled ? () => root.model.toggleHold() : null
+                }
+                Toggle {
+                    objectName: "transferToggle"
+                    width: toggles.width / 4
+                    iconName: "call-forward"
+                    label: "Transfer"
+                    isOn: root.model.tray === CallViewModel.Transfer
+                    pressAction: root.model.togglesEnabled ? () => root.model.toggleTray(CallViewModel.Transfer) : null
+                }
+            }
+
+            CallButton {
+                objectName: "hangupButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                color: Theme.components.callHangUp
+                iconName: "call-end"
+                tooltip: "Hang up"
+                pressAction: root.model.hangupEnabled ? () => root.model.hangup() : null
             }
         }
     }
