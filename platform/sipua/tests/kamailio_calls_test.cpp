@@ -210,6 +210,8 @@ class KamailioCallsTest : public QObject {
     auto in = b.events.incoming();
     in->answer({});
     QTRY_VERIFY_WITH_TIMEOUT(a.events.lastCall(CallState::Confirmed, out.get()), kWait);
+    // b may transfer only once its side is confirmed too (the ACK may still be on its way).
+    QTRY_VERIFY_WITH_TIMEOUT(b.events.lastCall(CallState::Confirmed, in.get()), kWait);
 
     // b transfers a to c: a calls c, c answers, b's call ends when the transfer succeeded.
     in->refer(QStringLiteral("1005"));
