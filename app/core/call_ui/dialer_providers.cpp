@@ -1,5 +1,7 @@
 #include "core/call_ui/dialer_providers.h"
 
+#include <QMetaMethod>
+
 namespace tavu {
 namespace {
 
@@ -11,6 +13,14 @@ T *ownedByRun(state::Ref &ref) {
 }
 
 }  // namespace
+
+void DialerInput::typeWhenRead(const QString &character) {
+  if (isSignalConnected(QMetaMethod::fromSignal(&DialerInput::typed))) {
+    emit typed(character);
+  } else if (waiting_.size() < kWaitingLimit) {
+    waiting_.append(character);
+  }
+}
 
 const state::Provider<DialerInput *> dialerInputProvider("dialerInputProvider", &ownedByRun<DialerInput>);
 const state::Provider<DialerFocus *> dialerFocusProvider("dialerFocusProvider", &ownedByRun<DialerFocus>);

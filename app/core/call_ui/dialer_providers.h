@@ -1,6 +1,7 @@
 #pragma once
 // What the rest of the window hands the dial field: characters typed while another part of the
-// window had the keyboard (dialerInputProvider), a request to focus the field that waits until
+// window had the keyboard (dialerInputProvider; those typed before a field exists wait for it),
+// a request to focus the field that waits until
 // the field is shown (dialerFocusProvider), and the field's text itself (dialerNumberProvider),
 // so a typed number outlives the pad. All three live for the run.
 
@@ -9,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -17,12 +19,28 @@ namespace tavu {
 class DialerInput : public QObject {
   Q_OBJECT
  public:
+  // At most this many characters wait for a dial field; later ones are dropped.
+  static constexpr int kWaitingLimit = 32;
+
   using QObject::QObject;
-  // One typed character for the dial field.
+  // One typed character for the dial field on screen.
   void type(const QString &character) { emit typed(character); }
+  // One typed character for a dial field that may not exist yet: without a reader it waits,
+  // in order, until one starts reading.
+  void typeWhenRead(const QString &character);
+  // Starts a reader (a dial field's model), which first gets the waiting characters, in order,
+  // then every typed one while `reader` lives.
+  template <class F>
+  void read(QObject *reader, F onTyped) {
+    QObject::connect(this, &DialerInput::typed, reader, onTyped);
+    for (const QString &character : std::exchange(waiting_, {})) onTyped(character);
+  }
 
  signals:
   void typed(const QString &character);
+
+ private:
+  QStringList waiting_;
 };
 
 class DialerFocus : public QObject {

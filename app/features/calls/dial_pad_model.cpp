@@ -108,7 +108,7 @@ void DialPadModel::setRecall(int position) {
 void DialPadModel::attached(state::Container &container) {
   sounds_ = container.read(tavuSoundsProvider);
   DialerInput *input = container.read(dialerInputProvider);
-  QObject::connect(input, &DialerInput::typed, this, [this](const QString &character) {
+  input->read(this, [this](const QString &character) {
     if (sounds_) sounds_->key(character);
     append(character);
   });

@@ -1,5 +1,6 @@
 // The dial pad's sequences on its model: calling (a refused call keeps the number), filling in the newest dialled number, recall
-// with Up and Down, typing into the field, and the sounds of the delete key and typed characters.
+// with Up and Down, typing into the field, characters typed before the pad exists, and the sounds
+// of the delete key and typed characters.
 #include "features/calls/dial_pad_model.h"
 
 #include "core/audio/sound_providers.h"
@@ -132,6 +133,26 @@ class DialPadModelTest : public QObject {
     pad.controller()->setNumber(text);
     QCOMPARE(pad.callEnabled(), enabled);
     QCOMPARE(pad.callTooltip(), tooltip);
+  }
+
+  // Characters typed for a field that is not made yet wait for the pad, in order and at most a
+  // bounded number of them; once a pad reads, they arrive at once and the waiting ends.
+  void charactersTypedBeforeThePadWaitForIt() {
+    DialerInput *input = c->read(dialerInputProvider);
+    for (int i = 0; i < DialerInput::kWaitingLimit + 5; ++i) input->typeWhenRead(QString::number(i % 10));
+    QString expected;
+    for (int i = 0; i < DialerInput::kWaitingLimit; ++i) expected += QString::number(i % 10);
+    {
+      DialPadModel pad;
+      pad.attach(*c);
+      QCOMPARE(pad.controller()->text(), expected);
+      QCOMPARE(plays(), DialerInput::kWaitingLimit);
+      input->typeWhenRead(QStringLiteral("#"));
+      QCOMPARE(pad.controller()->text(), expected + QStringLiteral("#"));
+    }
+    DialPadModel next;
+    next.attach(*c);
+    QCOMPARE(next.controller()->text(), QString());  // the first pad took them all
   }
 
   void soundsOfDeleteAndTypedCharacters() {
