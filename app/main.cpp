@@ -75,9 +75,8 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
   container->attachTo(*view.engine());
   installAvatarImages(*view.engine(), *container);
 
-  // While nothing keeps the program in the tray (the desktop shell sets prevent-close and handles
-  // the close itself), closing the window ends the run: a hidden window without a tray icon could
-  // never be shown or quit again.
+  // Until the desktop shell sets prevent-close (it then handles the close itself, and quits where
+  // the desktop has no tray), and once its quit lifts it again, closing the window ends the run.
   view.installEventFilter(new QuitOnClose(window, &view));
 
   loadAppFonts(platform::assetPath(QStringLiteral("fonts")));

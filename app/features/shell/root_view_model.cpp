@@ -1,6 +1,8 @@
 #include "features/shell/root_view_model.h"
 
 #include "core/l10n/display_preferences.h"
+#include "core/widgets/window_chrome.h"
+#include "features/shell/desktop_shell.h"
 #include "features/shell/root_screen.h"
 #include "features/shell/session_services.h"
 #include "core/session/session_providers.h"
@@ -42,8 +44,14 @@ void RootViewModel::attached(state::Container &container) {
     emit treeKeyChanged();
   });
   listen(systemAccentProvider, [this](const SystemAccentState &) { emit themeRebuildRequested(); });
-  // The desktop shell's banner mode is followed here once the shell exists; until then the
-  // window is always in full mode.
+  // On the desktop the first read creates the shell: the tray, prevent-close and the call listener
+  // exist from here on, before any sign-in.
+  if (isDesktop()) {
+    watch(desktopModeProvider, [this](DesktopMode mode) {
+      bannerMode_ = mode == DesktopMode::IncomingBanner;
+      if (session_) setScreen(chooseRootScreen(*session_, bannerMode_));
+    });
+  }
   watch(sessionProvider, [this, &container](const SessionValue &value) { sessionChanged(container, value); });
 }
 
@@ -52,7 +60,8 @@ void RootViewModel::sessionChanged(state::Container &container, const SessionVal
   setOrganizationAccentColor(parseOrganizationAccent(profile ? profile->accentColor : std::nullopt));
   emit themeRebuildRequested();
 
-  const Screen next = chooseRootScreen(value, false);
+  session_ = value;
+  const Screen next = chooseRootScreen(value, bannerMode_);
   if ((next == Home || next == Banner) && services_.empty()) services_ = keepSessionServicesAlive(container);
   setScreen(next);
 }

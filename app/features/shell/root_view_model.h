@@ -58,6 +58,8 @@ class RootViewModel : public state::ViewModel {
   Screen screen_ = Loading;
   AppLanguage language_ = AppLanguage::en;
   DigitsMode digits_ = DigitsMode::all;
+  std::optional<SessionValue> session_;
+  bool bannerMode_ = false;
   std::vector<state::Subscription> services_;
 };
 
