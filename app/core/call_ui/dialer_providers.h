@@ -6,6 +6,7 @@
 // so a typed number outlives the pad. All three live for the run.
 
 #include "core/call_ui/dial_controller.h"
+#include "core/navigation/focus_request.h"
 #include "platform/state/state.h"
 
 #include <QObject>
@@ -43,24 +44,8 @@ class DialerInput : public QObject {
   QStringList waiting_;
 };
 
-class DialerFocus : public QObject {
-  Q_OBJECT
- public:
-  using QObject::QObject;
-  // Asks for the field's focus; the request waits until a field takes it.
-  void request() {
-    pending_ = true;
-    emit requested();
-  }
-  // True once per request: the field that gets true takes the focus.
-  bool take() { return std::exchange(pending_, false); }
-
- signals:
-  void requested();
-
- private:
-  bool pending_ = false;
-};
+// The dial field's focus request.
+using DialerFocus = FocusRequest;
 
 extern const state::Provider<DialerInput *> dialerInputProvider;
 extern const state::Provider<DialerFocus *> dialerFocusProvider;
