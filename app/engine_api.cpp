@@ -5,6 +5,7 @@
 #include "main.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/channel/host_messenger.h"
+#include "platform/notify/notifications.h"
 #include "platform/state/container.h"
 #include "platform/window/quick_window_manager.h"
 #include "qml_imports.h"
@@ -124,7 +125,11 @@ TavuEngine *TavuEngineCreate(const TavuEngineProject *project, int width, int he
                    &QCoreApplication::quit, Qt::QueuedConnection);
 
   tavu::channel::setHostMessenger(&engine->messenger);
-  engine->container = tavu::appMain(*engine->view, *engine->window);
+  tavu::EntryServices services;
+  services.setUpNotifications = [](const QString &appName, const QString &) {
+    tavu::platform::setUpDesktopNotifications(appName);
+  };
+  engine->container = tavu::appMain(*engine->view, *engine->window, services);
   return engine.release();
 }
 

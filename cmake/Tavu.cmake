@@ -2,11 +2,13 @@
 #
 #   tavu_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #       A static, position-independent library of one area (linked into the app library).
-#   tavu_test(<name> SOURCES ... [LIBS ...] [LABELS unit|integration|e2e] [TIMEOUT s])
+#   tavu_test(<name> SOURCES ... [LIBS ...] [LABELS unit|integration|e2e] [TIMEOUT s] [WRAPPER cmd ...])
 #       A QtTest or GoogleTest executable registered with CTest. "unit" tests need nothing but
 #       the build; "integration" tests start real peers (Kamailio, rtpengine, the test telephone
 #       system); "e2e" tests start the real program under Xvfb. The target `tavu_unit_tests`
-#       builds every "unit" test and what it links, and nothing else.
+#       builds every "unit" test and what it links, and nothing else. WRAPPER runs the test
+#       program through a command (one that sets up a display, say) with the program as its last
+#       argument.
 
 set(TAVU_SOURCE_ROOT "${CMAKE_SOURCE_DIR}")
 set_property(GLOBAL PROPERTY TAVU_UNIT_TESTS "")
@@ -61,7 +63,7 @@ function(tavu_test name)
   if(NOT TAVU_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tavu_common(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
@@ -74,7 +76,7 @@ function(tavu_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
   # Tests against the loopback SIP proxy take turns: their call timing should not depend on how
   # many other proxies and agents the machine runs at the same moment.
   if("tavu_test_peers" IN_LIST ARG_LIBS)
@@ -87,6 +89,44 @@ function(tavu_test name)
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LANG=C.UTF-8;TAVU_SOURCE_DIR=${TAVU_SOURCE_ROOT};TAVU_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1;GST_PLUGIN_FEATURE_RANK=jackaudiosink:NONE,jackaudiosrc:NONE,openalsink:NONE,openalsrc:NONE")
+endfunction()
+
+# Windows code that is Qt-free, checked here without Windows.
+#
+#   tavu_wine_test(<name> SOURCES ... [LIBS ...] [X11])
+#       A test program of its own (no test framework) from SOURCES (paths in this folder; the
+#       .cpp files are compiled, the headers only tracked), cross-compiled with mingw-w64 against
+#       the Windows libraries LIBS and run under Wine in a throw-away prefix, on a private X
+#       display with X11 (windows need one). Label "integration". Nothing without the
+#       cross-compiler or Wine.
+function(tavu_wine_test name)
+  if(NOT TAVU_BUILD_TESTS OR WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "X11" "" "SOURCES;LIBS" ${ARGN})
+  find_program(TAVU_MINGW_CXX x86_64-w64-mingw32-g++)
+  find_program(TAVU_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine)
+  if(NOT TAVU_MINGW_CXX OR NOT TAVU_WINE64)
+    return()
+  endif()
+  set(exe "${CMAKE_CURRENT_BINARY_DIR}/${name}.exe")
+  list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  set(compiled ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  list(TRANSFORM ARG_LIBS PREPEND "-l")
+  add_custom_command(OUTPUT "${exe}"
+    COMMAND "${TAVU_MINGW_CXX}" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static
+            -DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0A00 -I "${TAVU_SOURCE_ROOT}" ${compiled} -o "${exe}" ${ARG_LIBS}
+    DEPENDS ${ARG_SOURCES}
+    COMMENT "Cross-compiling ${name}"
+    VERBATIM)
+  add_custom_target(${name}_exe ALL DEPENDS "${exe}")
+  set(display "")
+  if(ARG_X11)
+    set(display --x11)
+  endif()
+  add_test(NAME ${name} COMMAND bash "${TAVU_SOURCE_ROOT}/tests/wine/run_under_wine.sh" ${display} "${TAVU_WINE64}" "${exe}")
+  set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT 300)
 endfunction()
 
 # Areas of the app library (app/core/<area>, app/features/<area>).
