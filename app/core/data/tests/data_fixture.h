@@ -32,15 +32,15 @@ class DataFixture {
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(0));
   std::unique_ptr<state::Container> c;
 
-  DataFixture() {
+  // `extra`: further overrides of the test's own.
+  explicit DataFixture(QList<state::Override> extra = {}) {
     if (!phone.start()) qFatal("test telephone system: %s", qPrintable(phone.errorString()));
     auto env = std::make_shared<DisplayPreferencesEnv>();
     env->file = std::make_shared<const PreferenceFile>(temp.path() + QStringLiteral("/language.json"));
     env->clock = clock;
-    c = std::make_unique<state::Container>(QList<state::Override>{
-        TestSession::override(), events.stream(),
-        clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock),
-        displayPreferencesEnvProvider.overrideWithValue(std::shared_ptr<const DisplayPreferencesEnv>(env))});
+    extra += {TestSession::override(), events.stream(), clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock),
+              displayPreferencesEnvProvider.overrideWithValue(std::shared_ptr<const DisplayPreferencesEnv>(env))};
+    c = std::make_unique<state::Container>(extra);
   }
 
   TestSession &session() { return TestSession::of(*c); }

@@ -1,0 +1,134 @@
+#include "features/shell/missed_call.h"
+
+#include "core/api/colleague.h"
+#include "core/data/directory_provider.h"
+#include "core/l10n/translation.h"
+#include "core/platform/notifications_provider.h"
+#include "core/session/session_providers.h"
+#include "core/sip/sip_providers.h"
+#include "platform/async/detach_task.h"
+#include "platform/state/clock_provider.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcMissed, "tavu.shell.missed")
+
+namespace tavu {
+namespace {
+
+const QString kCallBack = QStringLiteral("call-back");
+
+bool incomingRinging(const std::optional<CallInfo> &call) {
+  return call && call->direction == CallDirection::incoming && call->phase == CallPhase::ringing;
+}
+
+}  // namespace
+
+std::optional<CallInfo> missedByCallerGivingUp(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
+  if (!incomingRinging(previous) || !next || next->id != previous->id || next->phase != CallPhase::ended)
+    return std::nullopt;
+  if (next->endReason.value_or(QString()).compare(QLatin1String("Canceled"), Qt::CaseInsensitive) != 0)
+    return std::nullopt;
+  return next;
+}
+
+QString lastTenDigits(const QString &number) {
+  QString digits;
+  for (const QChar c : number)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  return digits.right(10);
+}
+
+bool colleagueAnswered(const QList<CallRecord> &records, const QString &number, const QDateTime &cutoff) {
+  const QString caller = lastTenDigits(number);
+  return std::any_of(records.begin(), records.end(), [&](const CallRecord &record) {
+    return record.direction == CallRecordDirection::inbound && record.answeredBy && record.startedAt > cutoff &&
+           lastTenDigits(record.number) == caller;
+  });
+}
+
+QString missedCallText(const QList<Colleague> &directory, const CallInfo &call) {
+  QString name = call.displayName();
+  for (const Colleague &colleague : directory) {
+    if (colleague.extension != call.remoteNumber) continue;
+    if (!colleague.displayName.isEmpty()) name = colleague.displayName;
+    break;
+  }
+  return name == call.remoteNumber ? name : name + QStringLiteral(" · ") + call.remoteNumber;
+}
+
+QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallInfo call, QDateTime ringStart) {
+  if (!session || !session->api) co_return false;
+  HistoryResult history;
+  try {
+    history = co_await session->api->history(session->ownExtensions(), 0);
+  } catch (const std::exception &e) {
+    qCInfo(lcMissed) << "history not read, so no colleague answered:" << e.what();
+    co_return false;
+  }
+  co_return colleagueAnswered(history.calls, call.remoteNumber,
+                              ringStart.addSecs(-MissedCallCheck::kAnsweredWithin.count()));
+}
+
+MissedCallCheck::MissedCallCheck(state::Container &container) : container_(container) {}
+
+void MissedCallCheck::onCall(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
+  const std::shared_ptr<Clock> clock = container_.read(clockProvider);
+  if (incomingRinging(next) && !ringStarts_.contains(next->id)) ringStarts_.insert(next->id, clock->now());
+  const std::optional<CallInfo> missed = missedByCallerGivingUp(previous, next);
+  const QDateTime ringStart = previous ? ringStarts_.value(previous->id, clock->now()) : QDateTime();
+  if (previous && !(next && next->id == previous->id && incomingRinging(next))) ringStarts_.remove(previous->id);
+  if (!missed) return;
+
+  clock->after(kSettle, this, [this, call = *missed, ringStart] {
+    detachTask(lcMissed, "missed-call notification failed", this,
+               [call, ringStart](MissedCallCheck &check) { return check.notifyUnlessAnswered(call, ringStart); });
+  });
+}
+
+QCoro::Task<> MissedCallCheck::notifyUnlessAnswered(CallInfo call, QDateTime ringStart) {
+  QPointer<MissedCallCheck> self(this);
+  const state::AsyncValue<std::optional<PhoneSession>> value = container_.read(sessionProvider);
+  std::optional<PhoneSession> session;
+  if (value.hasValue()) session = value.value();
+  // The task is made before it is awaited: GCC 12 destroys an argument made inside a co_await
+  // expression twice.
+  QCoro::Task<bool> asking = answeredByColleague(std::move(session), call, ringStart);
+  const bool answered = co_await std::move(asking);
+  if (!self || answered) co_return;
+
+  const state::AsyncValue<DirectoryResult> directory = container_.read(directoryProvider);
+  const QString text = missedCallText(directory.hasValue() ? directory.value().people : QList<Colleague>(), call);
+  platform::Notifications *notifications = container_.read(notificationsProvider);
+  follow(*notifications);
+  const platform::NotificationId id = notifications->show(
+      tavu::tr(QStringLiteral("Missed call")), text, {{kCallBack, tavu::tr(QStringLiteral("Call back"))}});
+  shown_.insert(id, call);
+}
+
+void MissedCallCheck::follow(platform::Notifications &notifications) {
+  if (followed_ == &notifications) return;
+  if (followed_) QObject::disconnect(followed_, nullptr, this, nullptr);
+  followed_ = &notifications;
+  shown_.clear();
+  QObject::connect(&notifications, &platform::Notifications::actionInvoked, this,
+                   [this](platform::NotificationId id, const QString &key) {
+                     const auto found = shown_.constFind(id);
+                     if (found == shown_.constEnd() || key != kCallBack) return;
+                     // The number as it rang, on the line that rang: no caller-ID prefix.
+                     if (!container_.read(sipServiceProvider)->call(found->remoteNumber, found->lineId))
+                       qCInfo(lcMissed) << "call back not placed: no registered line";
+                   });
+  QObject::connect(&notifications, &platform::Notifications::closed, this,
+                   [this](platform::NotificationId id) { shown_.remove(id); });
+}
+
+const state::Provider<std::shared_ptr<MissedCallCheck>> missedCallCheckProvider(
+    "missedCallCheckProvider", [](state::Ref &ref) { return std::make_shared<MissedCallCheck>(ref.container()); });
+
+void maybeNotifyMissed(state::Ref &ref, const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
+  ref.read(missedCallCheckProvider)->onCall(previous, next);
+}
+
+}  // namespace tavu
