@@ -5,6 +5,7 @@
 #include "core/sip/sip_providers.h"
 #include "features/shell/bounded_wait.h"
 #include "features/shell/desktop_rules.h"
+#include "features/shell/missed_call.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/async/detach_task.h"
 #include "platform/state/clock_provider.h"
@@ -117,7 +118,7 @@ void DesktopShell::onTrayItem(const QString &key) {
 
 void DesktopShell::_onCall(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
   call_ = next;
-  // The missed-call check (features/shell/missed_call.h) runs here first, with the same pair, unawaited.
+  maybeNotifyMissed(ref(), previous, next);
   if (state() == DesktopMode::Full && callAsksForBanner(previous, next)) {
     const bool takesBanner = windowTakesBanner(hiddenToTray_, [this] {
       return WindowLook{window().isVisible(), window().isMinimized(), window().isFocused()};

@@ -6,6 +6,7 @@
 #include "core/platform/notifications_provider.h"
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
+#include "features/shell/desktop_shell.h"
 #include "platform/async/detach_task.h"
 #include "platform/state/clock_provider.h"
 
@@ -112,6 +113,9 @@ void MissedCallCheck::follow(platform::Notifications &notifications) {
   if (followed_) QObject::disconnect(followed_, nullptr, this, nullptr);
   followed_ = &notifications;
   shown_.clear();
+  QObject::connect(&notifications, &platform::Notifications::clicked, this, [this](platform::NotificationId id) {
+    if (shown_.contains(id)) openHistory();
+  });
   QObject::connect(&notifications, &platform::Notifications::actionInvoked, this,
                    [this](platform::NotificationId id, const QString &key) {
                      const auto found = shown_.constFind(id);
@@ -124,10 +128,12 @@ void MissedCallCheck::follow(platform::Notifications &notifications) {
                    [this](platform::NotificationId id) { shown_.remove(id); });
 }
 
+void MissedCallCheck::openHistory() { container_.notifier(desktopModeProvider).showWindow(); }
+
 const state::Provider<std::shared_ptr<MissedCallCheck>> missedCallCheckProvider(
     "missedCallCheckProvider", [](state::Ref &ref) { return std::make_shared<MissedCallCheck>(ref.container()); });
 
-void maybeNotifyMissed(state::Ref &ref, const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
+void maybeNotifyMissed(const state::Ref &ref, const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
   ref.read(missedCallCheckProvider)->onCall(previous, next);
 }
 

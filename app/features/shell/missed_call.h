@@ -1,8 +1,8 @@
 #pragma once
 // The missed-call notification: when a ringing incoming call ends because the caller gave up, and
 // the call history shows no colleague who answered the same caller meanwhile, a notification
-// "Missed call" with the caller and a "Call back" button, which calls the number back on the line
-// that rang, without a caller-ID prefix.
+// "Missed call" with the caller and a "Call back" button. Its click opens the call history in the
+// shown window; the button calls the number back on the line that rang, without a caller-ID prefix.
 
 #include "core/session/phone_session.h"
 #include "core/sip/call_info.h"
@@ -55,6 +55,7 @@ class MissedCallCheck : public QObject {
  private:
   QCoro::Task<> notifyUnlessAnswered(CallInfo call, QDateTime ringStart);
   void follow(platform::Notifications &notifications);
+  void openHistory();
 
   state::Container &container_;
   QHash<QString, QDateTime> ringStarts_;              // call id → when it began to ring
@@ -66,6 +67,6 @@ extern const state::Provider<std::shared_ptr<MissedCallCheck>> missedCallCheckPr
 
 // The desktop shell's call listener calls it with the previous and the next current call;
 // it returns at once.
-void maybeNotifyMissed(state::Ref &ref, const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next);
+void maybeNotifyMissed(const state::Ref &ref, const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next);
 
 }  // namespace tavu

@@ -6,7 +6,9 @@
 #include "core/platform/notifications_provider.h"
 #include "core/sip/sip_providers.h"
 #include "engine_fixture.h"
+#include "features/shell/desktop_shell.h"
 #include "features/shell/missed_call.h"
+#include "features/shell/testing/fake_desktop.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -86,6 +88,7 @@ class MissedCallTest : public QObject {
 
   FakeNotifications notifications;
   testing::FakeAgents agents;
+  std::unique_ptr<testing::FakeDesktop> desktop;
   std::unique_ptr<DataFixture> f;
 
   MissedCallCheck &check() { return *f->c->read(missedCallCheckProvider); }
@@ -135,8 +138,9 @@ class MissedCallTest : public QObject {
  private slots:
   void init() {
     notifications.shown.clear();
+    desktop = std::make_unique<testing::FakeDesktop>();
     f = std::make_unique<DataFixture>(QList<state::Override>{
-        notificationsProvider.overrideWithValue<platform::Notifications *>(&notifications),
+        desktop->override(), notificationsProvider.overrideWithValue<platform::Notifications *>(&notifications),
         sipServiceDepsProvider.overrideWith([this](state::Ref &ref) {
           SipServiceDeps deps;
           deps.userAgentFactory = agents.factory();
@@ -148,7 +152,10 @@ class MissedCallTest : public QObject {
     f->signIn();
     putHistory(Json::array());
   }
-  void cleanup() { f.reset(); }
+  void cleanup() {
+    f.reset();
+    desktop.reset();
+  }
 
   void onlyACallerWhoGaveUpRaisesIt_data() {
     QTest::addColumn<CallInfo>("previous");
@@ -244,6 +251,21 @@ class MissedCallTest : public QObject {
     QTEST(shown.body, "body");
     QCOMPARE(shown.actions.size(), 1);
     QCOMPARE(shown.actions.first().label, QStringLiteral("Call back"));
+  }
+
+  // A click on the notification brings the window back from the tray.
+  void aClickShowsTheWindow() {
+    DesktopShell &shell = f->c->notifier(desktopModeProvider);
+    shell.hideToTray();
+    QVERIFY(!desktop->window.isVisible());
+    ringAndEnd(incoming(CallPhase::ended, QStringLiteral("09121234567"), "Canceled"));
+    QTRY_COMPARE(notifications.shown.size(), 1);
+    notifications.click(notifications.shown.first().id + 1);  // not ours
+    QVERIFY(!desktop->window.isVisible());
+    notifications.click(notifications.shown.first().id);
+    QVERIFY(desktop->window.isVisible());
+    QVERIFY(desktop->window.isFocused());
+    QVERIFY(!shell.hiddenToTray());
   }
 
   // "Call back" dials the number on the line that rang (line 2), not on the first line, and only
