@@ -3,6 +3,7 @@
 #include "core/api/colleague.h"
 #include "core/data/directory_provider.h"
 #include "core/l10n/translation.h"
+#include "core/navigation/navigation.h"
 #include "core/platform/notifications_provider.h"
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
@@ -128,7 +129,10 @@ void MissedCallCheck::follow(platform::Notifications &notifications) {
                    [this](platform::NotificationId id) { shown_.remove(id); });
 }
 
-void MissedCallCheck::openHistory() { container_.notifier(desktopModeProvider).showWindow(); }
+void MissedCallCheck::openHistory() {
+  container_.notifier(sectionProvider).set(AppSection::Recents);
+  container_.notifier(desktopModeProvider).showWindow();
+}
 
 const state::Provider<std::shared_ptr<MissedCallCheck>> missedCallCheckProvider(
     "missedCallCheckProvider", [](state::Ref &ref) { return std::make_shared<MissedCallCheck>(ref.container()); });

@@ -3,6 +3,7 @@
 // what it says, and what its click and its button do.
 #include "core/data/directory_provider.h"
 #include "core/data/tests/data_fixture.h"
+#include "core/navigation/navigation.h"
 #include "core/platform/notifications_provider.h"
 #include "core/sip/sip_providers.h"
 #include "engine_fixture.h"
@@ -253,16 +254,19 @@ class MissedCallTest : public QObject {
     QCOMPARE(shown.actions.first().label, QStringLiteral("Call back"));
   }
 
-  // A click on the notification brings the window back from the tray.
-  void aClickShowsTheWindow() {
+  // A click on the notification brings the window back from the tray, on the call history.
+  void aClickShowsTheWindowOnTheHistory() {
     DesktopShell &shell = f->c->notifier(desktopModeProvider);
+    f->c->notifier(sectionProvider).set(AppSection::Contacts);
     shell.hideToTray();
     QVERIFY(!desktop->window.isVisible());
     ringAndEnd(incoming(CallPhase::ended, QStringLiteral("09121234567"), "Canceled"));
     QTRY_COMPARE(notifications.shown.size(), 1);
     notifications.click(notifications.shown.first().id + 1);  // not ours
     QVERIFY(!desktop->window.isVisible());
+    QCOMPARE(f->c->read(sectionProvider), AppSection::Contacts);
     notifications.click(notifications.shown.first().id);
+    QCOMPARE(f->c->read(sectionProvider), AppSection::Recents);
     QVERIFY(desktop->window.isVisible());
     QVERIFY(desktop->window.isFocused());
     QVERIFY(!shell.hiddenToTray());
