@@ -5,10 +5,10 @@
 // each call id) fed with the call, the colleague's name and the line's label, whose requests go to
 // the line engine with the call's id.
 
-#include "core/api/phone_profile.h"
 #include "core/call_ui/call_view_model.h"
 #include "core/call_ui/dial_controller.h"
 #include "core/sip/sip_status.h"
+#include "features/calls/current_call.h"
 #include "features/calls/phone_panel_rules.h"
 #include "platform/state/state.h"
 
@@ -20,8 +20,6 @@
 #include <optional>
 
 namespace tavu {
-
-class SipService;
 
 class PhonePanelModel : public state::ViewModel {
   Q_OBJECT
@@ -42,9 +40,9 @@ class PhonePanelModel : public state::ViewModel {
   explicit PhonePanelModel(QObject *parent = nullptr);
 
   QString faceKey() const;
-  bool inCall() const { return call_.has_value(); }
-  CallViewModel *callModel() const { return callModel_; }
-  bool ended() const { return call_ && call_->phase == CallPhase::ended; }
+  bool inCall() const { return current_.call().has_value(); }
+  CallViewModel *callModel() const { return current_.model(); }
+  bool ended() const { return current_.ended(); }
   bool canCall() const { return callingPossible(status_, lines_, sender_); }
   QString statusText() const { return padStatusText(status_, lines_, sender_); }
   QStringList history() const { return history_; }
@@ -53,7 +51,7 @@ class PhonePanelModel : public state::ViewModel {
   // The pad's call action: places the number; true when the engine took the call.
   Q_INVOKABLE bool callNumber(const QString &number);
   // Removes the listed call from the list now when it has ended.
-  Q_INVOKABLE void dismiss();
+  Q_INVOKABLE void dismiss() { current_.dismiss(); }
 
  signals:
   void faceChanged();
@@ -64,22 +62,12 @@ class PhonePanelModel : public state::ViewModel {
   void attached(state::Container &container) override;
 
  private:
-  void showCall(const std::optional<CallInfo> &call);
-  void feedCall();
-  CallViewModel *makeCallModel(const CallInfo &call);
-
-  SipService *service_ = nullptr;
+  CurrentCall current_;
   QPointer<DialController> controller_;
-  std::optional<CallInfo> call_;
-  CallViewModel *callModel_ = nullptr;
-  // The model of the call shown before, kept while its face fades out.
-  CallViewModel *previousModel_ = nullptr;
   SipStatus status_;
   QList<LineRegistration> lines_;
   std::optional<Sender> sender_;
   QStringList history_;
-  QList<Colleague> colleagues_;
-  std::optional<PhoneProfile> profile_;
 };
 
 }  // namespace tavu

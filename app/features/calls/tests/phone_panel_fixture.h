@@ -1,6 +1,7 @@
 #pragma once
-// A run for the phone panel's tests: the line engine on fake agents, a fixed session, sender, line
-// list and directory, the dial history in a temporary folder and sounds that play nowhere.
+// A run for the call screens' tests: the line engine on fake agents, a fixed session, sender, line
+// list and directory, the dial history in a temporary folder, sounds that play nowhere and one
+// manual clock for the engine and the screens.
 
 #include "core/audio/sound_providers.h"
 #include "core/data/directory_provider.h"
@@ -9,6 +10,7 @@
 #include "core/sip/sip_providers.h"
 #include "core/sip/tests/engine_fixture.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "platform/state/clock_provider.h"
 
 #include <QTemporaryDir>
 
@@ -33,18 +35,33 @@ struct PhonePanelSetup {
   QList<LineRegistration> lines;
 };
 
+// Alice's and Bob's lines: 1 "Office" (extension 1001) and 2 without a label or number (1002).
+inline PhoneSession twoLineSession() {
+  PhoneProfile profile;
+  for (const std::int64_t id : {1, 2}) {
+    PhoneLine line;
+    line.id = id;
+    line.extension = QString::number(1000 + id);
+    line.label = id == 1 ? QStringLiteral("Office") : QString();
+    profile.lines.append(line);
+  }
+  return PhoneSession{{account(1, QStringLiteral("alice")), account(2, QStringLiteral("bob"))}, std::nullopt, profile};
+}
+
 struct PhonePanelRun {
   platform::testing::FakeAudioPlayerFactory players;
   TavuSounds sounds{players};
   FakeAgents agents;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   QTemporaryDir folder;
   std::unique_ptr<state::Container> container;
 
   // The engine's lines are `accounts`, all registered.
   explicit PhonePanelRun(const QList<SipAccount> &accounts, const PhonePanelSetup &setup = {}) {
-    const SipServiceDeps deps = fakeEngineDeps(agents, std::make_shared<ManualClock>());
+    const SipServiceDeps deps = fakeEngineDeps(agents, clock);
     container = std::make_unique<state::Container>(QList<state::Override>{
         sipServiceDepsProvider.overrideWith([deps](state::Ref &) { return deps; }),
+        clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock),
         dialHistoryFolderProvider.overrideWithValue(folder.path()),
         tavuSoundsProvider.overrideWithValue(&sounds),
         sessionProvider.overrideWith([setup] { return std::make_unique<FixedSession>(setup.session); }),

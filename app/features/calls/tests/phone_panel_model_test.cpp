@@ -15,21 +15,9 @@ using namespace tavu::testing;
 class PhonePanelModelTest : public QObject {
   Q_OBJECT
 
-  static PhoneSession twoLines() {
-    PhoneProfile profile;
-    for (const std::int64_t id : {1, 2}) {
-      PhoneLine line;
-      line.id = id;
-      line.extension = QString::number(1000 + id);
-      line.label = id == 1 ? QStringLiteral("Office") : QString();
-      profile.lines.append(line);
-    }
-    return PhoneSession{{account(1, QStringLiteral("alice")), account(2, QStringLiteral("bob"))}, std::nullopt, profile};
-  }
-
  private slots:
   void aCallsRequestsReachItOnTheEngine() {
-    const PhoneSession session = twoLines();
+    const PhoneSession session = twoLineSession();
     PhonePanelSetup setup;
     setup.session = session;
     setup.directory = DirectoryResult{true, {{QStringLiteral("1003"), QStringLiteral("sara"), QStringLiteral("Sara Ahmadi")}}};

@@ -1,0 +1,20 @@
+#include "features/shell/incoming_banner_model.h"
+
+#include "core/sip/ended_text.h"
+
+namespace tavu {
+
+IncomingBannerModel::IncomingBannerModel(QObject *parent) : state::ViewModel(parent) {
+  current_.setEndedRule([](const CallInfo &call) { return endedTextEnglish(call.endReason); });
+  QObject::connect(&current_, &CurrentCall::modelChanged, this, &IncomingBannerModel::callChanged);
+  QObject::connect(&current_, &CurrentCall::changed, this, &IncomingBannerModel::changed);
+}
+
+bool IncomingBannerModel::ringing() const {
+  const auto &call = current_.call();
+  return call && call->phase == CallPhase::ringing && call->direction == CallDirection::incoming;
+}
+
+void IncomingBannerModel::attached(state::Container &container) { current_.attach(container); }
+
+}  // namespace tavu
