@@ -4,8 +4,9 @@ import Tavu.CallUi
 import Tavu.L10n as L
 import Tavu.Widgets
 
-// The round call-control button: a white icon on `color`, with a tooltip. Without a `pressAction`
-// (a function) it is drawn faded and does nothing.
+// The round call-control button: a white icon on `color`, with a tooltip (unless a screen switches
+// tooltips off; it stays the accessible name). Without a `pressAction` (a function) it is drawn
+// faded and does nothing.
 C.AbstractButton {
     id: root
 
@@ -13,6 +14,7 @@ C.AbstractButton {
     property color color
     property var pressAction: null
     property string tooltip
+    property bool tooltipShown: true
     property real diameter: CallMetrics.keySize
 
     enabled: root.pressAction !== null && root.pressAction !== undefined
@@ -25,7 +27,7 @@ C.AbstractButton {
     // A screen reader's press: this Qt's buttons would not click on it by themselves.
     Accessible.onPressAction: if (root.enabled) root.pressAction()
 
-    C.ToolTip.visible: root.hovered && root.tooltip !== ""
+    C.ToolTip.visible: root.tooltipShown && root.hovered && root.tooltip !== ""
     C.ToolTip.text: L.L10n.tr(root.tooltip, L.L10n.revision)
     C.ToolTip.delay: 500
 

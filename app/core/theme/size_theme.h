@@ -69,6 +69,8 @@ struct SizeTheme {
   Q_PROPERTY(int callAvatar MEMBER callAvatar)
   Q_PROPERTY(int callPulse MEMBER callPulse)
   Q_PROPERTY(int callToggle MEMBER callToggle)
+  Q_PROPERTY(int bannerButton MEMBER bannerButton)
+  Q_PROPERTY(int bannerToggle MEMBER bannerToggle)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -100,6 +102,8 @@ struct SizeTheme {
   int formWidth = 380, cardMaxWidth = 420, bandHeight = 260, twoPanesFrom = 860, contentMaxWidth = 1360;
   // The call screen: the caller's avatar, the square its pulsing ring grows to, a round toggle.
   int callAvatar = 96, callPulse = 152, callToggle = 56;
+  // The call banner: its round call buttons and its small toggles.
+  int bannerButton = 36, bannerToggle = 32;
 };
 
 }  // namespace tavu

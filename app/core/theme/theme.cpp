@@ -164,6 +164,7 @@ TavuTheme tavuTheme(Brightness brightness) {
   k.toastText = Qt::white;
   k.callAnswer = argb(0xFF13804A);
   k.callHangUp = argb(0xFFD23B3B);
+  k.callRinging = argb(0xFFFFB43A);
   return theme;
 }
 

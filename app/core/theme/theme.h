@@ -135,6 +135,7 @@ struct ComponentTheme {
   Q_PROPERTY(QColor toastText MEMBER toastText)
   Q_PROPERTY(QColor callAnswer MEMBER callAnswer)
   Q_PROPERTY(QColor callHangUp MEMBER callHangUp)
+  Q_PROPERTY(QColor callRinging MEMBER callRinging)
 
  public:
   int radius = 12;
@@ -162,6 +163,7 @@ struct ComponentTheme {
   QColor inputPlaceholder;
   QColor toastBackground, toastText;  // the same in both variants
   QColor callAnswer, callHangUp;       // the call screen's green and red buttons, in both variants
+  QColor callRinging;                  // the amber of an incoming call that rings, in both variants
 };
 
 enum class AccentSource { builtIn, system, organization };

@@ -36,19 +36,24 @@ Item {
         id: connectPage
         ConnectScreen {}
     }
-    // The home shell and the call banner take these places when they are built; the shortcut
-    // and type-to-dial layers will then wrap the signed-in screens. Until then the signed-in
-    // stand-in holds the phone panel, so calls are placed and answered from the window.
+    // The home shell takes this place when it is built; the shortcut and type-to-dial layers
+    // will then wrap the signed-in screens. Until then the signed-in stand-in holds the phone
+    // panel, so calls are placed and answered from the window.
     Component {
         id: homePage
         SignedInPlaceholder {}
     }
 
+    Component {
+        id: bannerPage
+        IncomingBanner {}
+    }
+
     function pageFor(screen) {
         switch (screen) {
         case RootViewModel.Connect: return connectPage;
-        case RootViewModel.Home:
-        case RootViewModel.Banner: return homePage;
+        case RootViewModel.Home: return homePage;
+        case RootViewModel.Banner: return bannerPage;
         default: return loadingPage;
         }
     }

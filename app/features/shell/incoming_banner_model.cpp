@@ -1,6 +1,7 @@
 #include "features/shell/incoming_banner_model.h"
 
 #include "core/sip/ended_text.h"
+#include "features/shell/desktop_shell.h"
 
 namespace tavu {
 
@@ -13,6 +14,10 @@ IncomingBannerModel::IncomingBannerModel(QObject *parent) : state::ViewModel(par
 bool IncomingBannerModel::ringing() const {
   const auto &call = current_.call();
   return call && call->phase == CallPhase::ringing && call->direction == CallDirection::incoming;
+}
+
+void IncomingBannerModel::openTavu() {
+  if (openEnabled() && container()) container()->notifier(desktopModeProvider).openFromBanner();
 }
 
 void IncomingBannerModel::attached(state::Container &container) { current_.attach(container); }

@@ -35,6 +35,8 @@ class IncomingBannerModel : public state::ViewModel {
 
   // Removes the call from the list now when it has ended.
   Q_INVOKABLE void dismiss() { current_.dismiss(); }
+  // "Open Tavu": the desktop shell leaves the banner for the full window, until the call has ended.
+  Q_INVOKABLE void openTavu();
 
  signals:
   void callChanged();

@@ -2,6 +2,7 @@
 // A small offscreen window for the tests of the QML blocks: it loads a piece of QML that imports
 // the blocks' modules, shows it, and offers clicks and typing at named items.
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -57,6 +58,9 @@ class QuickScene {
     return item ? qobject_cast<T *>(findIn(item, name)) : nullptr;
   }
 
+  // The first visible item whose accessible name is `name`, as a screen reader finds it.
+  QQuickItem *findAccessible(const QString &name) const { return root_ ? accessibleIn(root_.get(), name) : nullptr; }
+
   static QPoint centreOf(const QQuickItem *item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
   }
@@ -72,6 +76,16 @@ class QuickScene {
     if (QObject *found = item->findChild<QObject *>(name)) return found;
     for (QQuickItem *child : item->childItems()) {
       if (QObject *found = findIn(child, name)) return found;
+    }
+    return nullptr;
+  }
+
+  static QQuickItem *accessibleIn(QQuickItem *item, const QString &name) {
+    if (!item->isVisible()) return nullptr;
+    const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+    if (accessible && accessible->text(QAccessible::Name) == name) return item;
+    for (QQuickItem *child : item->childItems()) {
+      if (QQuickItem *found = accessibleIn(child, name)) return found;
     }
     return nullptr;
   }

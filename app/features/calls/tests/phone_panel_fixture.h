@@ -33,6 +33,7 @@ struct PhonePanelSetup {
   DirectoryResult directory;
   std::optional<Sender> sender;
   QList<LineRegistration> lines;
+  QList<state::Override> overrides;  // further ones, such as a fake desktop
 };
 
 // Alice's and Bob's lines: 1 "Office" (extension 1001) and 2 without a label or number (1002).
@@ -67,7 +68,8 @@ struct PhonePanelRun {
         sessionProvider.overrideWith([setup] { return std::make_unique<FixedSession>(setup.session); }),
         activeLineProvider.overrideWith([setup] { return std::make_unique<FixedSender>(setup.sender); }),
         linesProvider.overrideWithValue(setup.lines),
-        directoryProvider.overrideWith([setup](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return setup.directory; })});
+        directoryProvider.overrideWith([setup](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return setup.directory; })} +
+        setup.overrides);
     auto task = service()->connect(accounts);
     if (finish(task)) qFatal("the lines did not start");
     for (FakeUserAgent *agent : agents.agents) agent->registration(sipua::RegistrationState::Registered);
