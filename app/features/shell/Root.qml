@@ -36,17 +36,29 @@ Item {
         id: connectPage
         ConnectScreen {}
     }
-    // The home shell takes this place when it is built; the shortcut and type-to-dial layers
-    // will then wrap the signed-in screens. Until then the signed-in stand-in holds the phone
-    // panel, so calls are placed and answered from the window.
+    // While a session exists the screen sits inside the keyboard layers: the shortcuts outside,
+    // type-to-dial inside.
+    component KeyLayers: AppShortcuts {
+        default property alias screen: typing.data
+        TypeToDial {
+            id: typing
+            anchors.fill: parent
+        }
+    }
+    // The home shell takes this place when it is built. Until then the signed-in stand-in holds
+    // the phone panel, so calls are placed and answered from the window.
     Component {
         id: homePage
-        SignedInPlaceholder {}
+        KeyLayers {
+            SignedInPlaceholder { anchors.fill: parent }
+        }
     }
 
     Component {
         id: bannerPage
-        IncomingBanner {}
+        KeyLayers {
+            IncomingBanner { anchors.fill: parent }
+        }
     }
 
     function pageFor(screen) {
