@@ -16,7 +16,7 @@ PACKAGES=(
   qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects
   libqt6svg6 qt6-qpa-plugins qt6-wayland
   # libraries
-  qcoro-qt6-dev nlohmann-json3-dev libssl-dev
+  qcoro-qt6-dev nlohmann-json3-dev libssl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # call media; gstreamer1.0-libav also decodes the AAC (.m4a) ringtones
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev

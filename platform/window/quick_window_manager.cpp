@@ -2,6 +2,12 @@
 
 #include "platform/window/screen_info.h"
 
+#ifdef Q_OS_WIN
+#include "platform/window/win32/window_ops.h"
+#else
+#include "platform/window/x11_window_state.h"
+#endif
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -57,8 +63,10 @@ void QuickWindowManager::setResizable(bool resizable) {
     window_->setMinimumSize(QSize());
     window_->setMaximumSize(QSize(kMaxWindowSide, kMaxWindowSide));
   } else {
-    window_->setMinimumSize(window_->size());
-    window_->setMaximumSize(window_->size());
+    // Fixed at the size the limits allow: limits set just before must not be undone.
+    const QSize fixed = window_->size().boundedTo(window_->maximumSize()).expandedTo(window_->minimumSize());
+    window_->setMinimumSize(fixed);
+    window_->setMaximumSize(fixed);
   }
 }
 
@@ -75,14 +83,48 @@ QRect QuickWindowManager::bounds() const { return window_->geometry(); }
 void QuickWindowManager::setBounds(QRect bounds) { window_->setGeometry(bounds); }
 
 void QuickWindowManager::show() {
-  setFlag(Qt::WindowDoesNotAcceptFocus, false);
-  window_->show();
+  window_->setProperty("_q_showWithoutActivating", false);
+  showNative();
 }
 
 void QuickWindowManager::showInactive() {
-  setFlag(Qt::WindowDoesNotAcceptFocus, true);
+  // Mapped with a user time of 0 (X11) or shown with SW_SHOWNOACTIVATE (Windows): the window
+  // manager leaves the focus where it is, and the window can still be clicked into focus.
+  window_->setProperty("_q_showWithoutActivating", true);
+  showNative();
+#ifdef Q_OS_WIN
+  win32::showWithoutActivation(topLevel());
+#endif
+}
+
+void QuickWindowManager::showNative() {
+  // The window manager forgets a window's state when it is withdrawn: give it back before the map.
+  if (!window_->isVisible()) {
+    applySkipTaskbar();
+    applyAlwaysOnTop();
+  }
   window_->show();
 }
+
+void QuickWindowManager::applySkipTaskbar() {
+#ifdef Q_OS_WIN
+  win32::setSkipTaskbar(topLevel(), skipTaskbar_);
+#else
+  setX11WindowState(*window_, kSkipTaskbarState, skipTaskbar_);
+#endif
+}
+
+void QuickWindowManager::applyAlwaysOnTop() {
+#ifdef Q_OS_WIN
+  win32::setAlwaysOnTop(topLevel(), alwaysOnTop_);
+#else
+  setX11WindowState(*window_, kAboveState, alwaysOnTop_);
+#endif
+}
+
+#ifdef Q_OS_WIN
+HWND QuickWindowManager::topLevel() const { return win32::topLevelOf(reinterpret_cast<HWND>(window_->winId())); }
+#endif
 
 void QuickWindowManager::hide() { window_->hide(); }
 
@@ -93,8 +135,17 @@ void QuickWindowManager::focus() {
 
 void QuickWindowManager::minimize() { window_->showMinimized(); }
 void QuickWindowManager::maximize() { window_->showMaximized(); }
-void QuickWindowManager::unmaximize() { window_->showNormal(); }
-void QuickWindowManager::restore() { window_->showNormal(); }
+void QuickWindowManager::unmaximize() {
+  // Only the state: a hidden window stays hidden.
+  window_->setWindowStates(window_->windowStates() & ~Qt::WindowMaximized);
+}
+void QuickWindowManager::restore() {
+  // Back to the state before the minimise: a maximised window stays maximised.
+#ifdef Q_OS_WIN
+  win32::restoreWindow(topLevel());
+#endif
+  if (window_->windowStates() & Qt::WindowMinimized) window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+}
 
 void QuickWindowManager::setFullScreen(bool fullScreen) {
   if (fullScreen) {
@@ -104,8 +155,14 @@ void QuickWindowManager::setFullScreen(bool fullScreen) {
   }
 }
 
-void QuickWindowManager::setAlwaysOnTop(bool onTop) { setFlag(Qt::WindowStaysOnTopHint, onTop); }
-void QuickWindowManager::setSkipTaskbar(bool skip) { setFlag(Qt::Tool, skip); }
+void QuickWindowManager::setAlwaysOnTop(bool onTop) {
+  alwaysOnTop_ = onTop;
+  applyAlwaysOnTop();
+}
+void QuickWindowManager::setSkipTaskbar(bool skip) {
+  skipTaskbar_ = skip;
+  applySkipTaskbar();
+}
 void QuickWindowManager::setPreventClose(bool prevent) { preventClose_ = prevent; }
 
 void QuickWindowManager::close() { window_->close(); }

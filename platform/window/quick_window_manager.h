@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace tavu::platform {
 
 class QuickWindowManager : public WindowManager {
@@ -52,10 +56,18 @@ class QuickWindowManager : public WindowManager {
 
  private:
   void setFlag(Qt::WindowType flag, bool on);
+  void showNative();
+  void applySkipTaskbar();
+  void applyAlwaysOnTop();
+#ifdef Q_OS_WIN
+  HWND topLevel() const;
+#endif
   void onStateChanged(Qt::WindowState state);
 
   QPointer<QQuickWindow> window_;
   bool preventClose_ = false;
+  bool skipTaskbar_ = false;
+  bool alwaysOnTop_ = false;
   bool destroying_ = false;
   Qt::WindowState lastState_ = Qt::WindowNoState;
 };

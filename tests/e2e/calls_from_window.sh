@@ -26,18 +26,16 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xvfb_session.sh"
 source "$here/e2e_peers.sh"
 source "$here/private_pulse.sh"
+source "$here/sip_probes.sh"
 
 MIC_HZ=660     # the program's microphone
 PROBE_HZ=1000  # what the probes send
 
 work="$(mktemp -d)"
 chmod 700 "$work"
-declare -A probe_pids=() probe_inputs=() probe_marks=()
+PROBE_PROGRAM="$probe_program" PROBE_WORK="$work" PROBE_LOGS="$ARTEFACTS/calls_probe"
 cleanup() {
-  for user in "${!probe_pids[@]}"; do
-    kill "${probe_pids[$user]}" 2>/dev/null || true
-    wait "${probe_pids[$user]}" 2>/dev/null || true
-  done
+  stop_probes
   stop_peers
   stop_pulse
   [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
@@ -51,33 +49,6 @@ fail() {
   echo "FAIL: $*"
   for f in "$ARTEFACTS"/calls_*.log; do echo "--- $f"; tail -n 60 "$f"; done
   exit 1
-}
-
-probe_log() { echo "$ARTEFACTS/calls_probe_$1.log"; }
-
-# start_probe <user> [probe options...]: registers a probe; its commands go to probe_say <user>.
-start_probe() {
-  local user="$1" fd
-  shift
-  mkfifo "$work/probe-$user.in"
-  exec {fd}<>"$work/probe-$user.in"
-  probe_inputs[$user]=$fd
-  "$probe_program" "$WS_URL" "$user" "test-$user-secret" tavu.test "$@" <"$work/probe-$user.in" >"$(probe_log "$user")" 2>&1 &
-  probe_pids[$user]=$!
-  wait_for_log "$(probe_log "$user")" 'probe: registered' || fail "the probe did not register as $user"
-}
-probe_say() { echo "$2" >&"${probe_inputs[$1]}"; }
-# probe_mark <user>: what the probe reported so far is left out of the next waits.
-probe_mark() { probe_marks[$1]="$(wc -l <"$(probe_log "$1")")"; }
-# The probe's reports since the mark.
-probe_heard() { tail -n "+$((${probe_marks[$1]:-0} + 1))" "$(probe_log "$1")"; }
-# probe_reports <user> <report> [tenths]: waits for the probe's line since the mark (default 30 s).
-probe_reports() {
-  for _ in $(seq 1 "${3:-300}"); do
-    probe_heard "$1" | grep -q -- "probe: $2" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # The program's controls by accessible name; each waits up to 30 s for its condition.

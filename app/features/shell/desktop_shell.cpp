@@ -60,9 +60,13 @@ DesktopMode DesktopShell::build(state::Ref &ref) {
   _setUp(ref);
 
   call_ = ref.read(currentCallProvider);
-  ref.listen(currentCallProvider, [this](const std::optional<std::optional<CallInfo>> &previous,
-                                         const std::optional<CallInfo> &next) {
-    _onCall(previous.value_or(std::nullopt), next);
+  // The window changes on the next turn of the event loop: a mode change rebuilds screens whose
+  // view-models read the current call, which they may not do from inside its own listeners.
+  ref.listen(currentCallProvider, [this, lifetime](const std::optional<std::optional<CallInfo>> &previous,
+                                                   const std::optional<CallInfo> &next) {
+    call_ = next;
+    QMetaObject::invokeMethod(lifetime, [this, previous = previous.value_or(std::nullopt), next] { _onCall(previous, next); },
+                              Qt::QueuedConnection);
   });
   ref.listen(sipStatusProvider, [this](const state::AsyncValue<SipStatus> &) { _updateMenu(); });
   ref.listen(sessionProvider, [this](const state::AsyncValue<std::optional<PhoneSession>> &) { _updateMenu(); });
@@ -77,6 +81,8 @@ void DesktopShell::_setUp(state::Ref &ref) {
   new ThemeWatcher(env_.colorScheme, setIcon, ref.lifetime());
   if (env_.tray) env_.tray->setToolTip(QStringLiteral("Tavu"));
   _updateMenu();
+  // A line the end-to-end tests read: whether closing the window keeps the program in the tray.
+  qCInfo(lcShell) << "tray:" << (env_.tray && env_.tray->isAvailable() ? "available" : "none");
 }
 
 QCoro::Task<bool> DesktopShell::_windowsTaskbarIsDark() {
@@ -116,8 +122,14 @@ void DesktopShell::onTrayItem(const QString &key) {
   if (key == u"quit") quit();
 }
 
+void DesktopShell::setMode(DesktopMode mode) {
+  if (state() == mode) return;
+  // A line the end-to-end tests read.
+  qCInfo(lcShell) << "mode:" << (mode == DesktopMode::IncomingBanner ? "banner" : "full");
+  setState(mode);
+}
+
 void DesktopShell::_onCall(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
-  call_ = next;
   maybeNotifyMissed(ref(), previous, next);
   if (state() == DesktopMode::Full && callAsksForBanner(previous, next)) {
     const bool takesBanner = windowTakesBanner(hiddenToTray_, [this] {
@@ -142,7 +154,7 @@ void DesktopShell::_showBanner() {
   } catch (...) {
     bannerBusy_ = false;
     // A window left half-way is a banner: the next empty call list (or none now) restores it.
-    setState(DesktopMode::IncomingBanner);
+    setMode(DesktopMode::IncomingBanner);
     leaveIfCallGone();
     throw;
   }
@@ -171,7 +183,7 @@ void DesktopShell::_enterBanner() {
   w.setTitleBarHidden(true, false);
   w.setSkipTaskbar(wasHidden_);
   // The banner screen only once the window has the banner's size: never the strip in a full window.
-  setState(DesktopMode::IncomingBanner);
+  setMode(DesktopMode::IncomingBanner);
   if (wasMinimized_) w.restore();
   w.showInactive();
 }
@@ -179,7 +191,7 @@ void DesktopShell::_enterBanner() {
 void DesktopShell::_leaveBanner(bool restore) {
   platform::WindowManager &w = window();
   // The full screen before the window grows again: never the strip in a full-size window.
-  setState(DesktopMode::Full);
+  setMode(DesktopMode::Full);
   w.setAlwaysOnTop(false);
   w.setTitleBarHidden(true, true);
   w.setResizable(true);

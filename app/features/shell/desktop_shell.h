@@ -50,6 +50,7 @@ class DesktopShell : public state::Notifier<DesktopMode> {
   void _enterBanner();
   void _leaveBanner(bool restore);
   void leaveIfCallGone();
+  void setMode(DesktopMode mode);
   void onTrayItem(const QString &key);
   QCoro::Task<void> quitInOrder();
   platform::WindowManager &window() const { return *env_.window; }
