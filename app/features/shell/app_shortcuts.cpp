@@ -17,8 +17,15 @@ bool AppShortcuts::acts() const { return isDesktop(); }
 
 void AppShortcuts::componentComplete() {
   KeyLayer::componentComplete();
+  if (!container() || !acts()) return;
+  // From the next turn on: the layer may be made while the current call is being published (the
+  // banner takes the screen from inside the call's listeners), when the call cannot be read yet.
+  QMetaObject::invokeMethod(this, [this] { followCall(); }, Qt::QueuedConnection);
+}
+
+void AppShortcuts::followCall() {
   state::Container *run = container();
-  if (!run || !acts()) return;
+  if (!run) return;
   run->listen(currentCallProvider, this, [this](const std::optional<CallInfo> &call) { table_ = shortcutTable(call); },
               {true});
   run->listen(languageProvider, this, [this, run](AppLanguage) { table_ = shortcutTable(run->read(currentCallProvider)); });

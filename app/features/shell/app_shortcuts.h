@@ -23,6 +23,8 @@ class AppShortcuts : public KeyLayer {
   void componentComplete() override;
 
  private:
+  void followCall();
+
   ShortcutTable table_;
 };
 

@@ -5,8 +5,9 @@
 // field, or wait for the keypad's field in a narrow window; inside a dialog Escape is left to it
 // and shortcuts do nothing; the call keys follow the call (answer only while it rings, mute and
 // hold back and forth while active, hang up until it ended) and digits do nothing during it;
-// Ctrl+F, Ctrl+N, Ctrl+W and Ctrl+Q reach the search box, the dial field and the window; under the
-// test harness only type-to-dial acts.
+// a layer made while the call is being published follows it; Ctrl+F, Ctrl+N, Ctrl+W and Ctrl+Q
+// reach the search box, the dial field and the window; under the test harness only type-to-dial
+// acts.
 #include "core/call_ui/dialer_providers.h"
 #include "core/l10n/display_preferences.h"
 #include "core/navigation/navigation.h"
@@ -196,6 +197,26 @@ class KeyLayersQmlTest : public QObject {
     QTRY_COMPARE(c->read(currentCallProvider)->phase, CallPhase::ended);
     key(Qt::Key_Period, kCtrl);
     QCOMPARE(call->ops.size(), 5);  // nothing to hang up once ended
+  }
+
+  // The banner takes the screen from inside the current call's listeners: a layer made there
+  // follows the call from the next turn on.
+  void aLayerMadeWhileTheCallIsPublishedFollowsIt() {
+    QVERIFY(start(1000));
+    scene->drop();
+    QQmlComponent component(scene->view().engine());
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/banner.qml")));
+    std::unique_ptr<QQuickItem> layer;
+    const state::Subscription made = c->listen(currentCallProvider, [&](const std::optional<CallInfo> &call) {
+      if (call && !layer) layer.reset(qobject_cast<QQuickItem *>(component.create()));
+    });
+    auto call = agents->agent(0)->incoming(QStringLiteral("in-1"), QStringLiteral("1003"));
+    QTRY_VERIFY(layer);
+    layer->setParentItem(scene->view().contentItem());
+    layer->setSize(scene->view().size());
+    QTRY_VERIFY(layer->hasActiveFocus());
+    key(Qt::Key_Return, kCtrl);
+    QCOMPARE(call->ops, QStringList{"answer audio"});
   }
 
   void ctrlFFocusesASearchBox_data() {
