@@ -5,7 +5,8 @@
 # The tray shows the program's icon. Closing the window hides it (unmapped, no taskbar entry)
 # while the tray icon stays; the probe calls: a 380 x 74 strip appears 16 px in from the top-right
 # corner of the work area, always on top, without a taskbar entry, and the focus stays with the
-# window that had it; the probe hangs up: the strip goes back to the tray. The tray's menu
+# window that had it; Answer in the strip connects the call (the probe hears the program) and the
+# strip stays; the probe hangs up: the strip goes back to the tray. The tray's menu
 # "Quit Tavu" ends the program within 4 s and the session stays saved. Screenshots of each step.
 #
 #   desktop_shell.sh <tavu program> <artefacts folder> <tavu-phone-system program> <tavu-sip-probe program>
@@ -14,11 +15,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xvfb_session.sh"
 source "$here/e2e_peers.sh"
 source "$here/sip_probes.sh"
+source "$here/private_pulse.sh"
 
 begin_journey "$1" "$2" "$3"
 PROBE_PROGRAM="$4" PROBE_WORK="$WORK" PROBE_LOGS="$ARTEFACTS/desktop_probe"
 tray_pid="" holder_pid=""
-trap 'stop_probes; kill $tray_pid $holder_pid 2>/dev/null || true; stop_peers; stop_xvfb; rm -rf "$WORK"' EXIT
+trap 'stop_probes; kill $tray_pid $holder_pid 2>/dev/null || true; stop_peers; stop_pulse
+      [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null; stop_xvfb; rm -rf "$WORK"' EXIT
+MIC_HZ=660  # the program's microphone, which the probe hears once the call is answered
 
 log="$ARTEFACTS/desktop_app.log"
 fail() {
@@ -53,7 +57,13 @@ trayer --edge bottom --align left --widthtype pixel --width 120 --heighttype pix
   --SetDockType true --SetPartialStrut true --transparent false >/dev/null 2>&1 &
 tray_pid=$!
 wait_until 50 bash -c 'xprop -root | grep -q _NET_WORKAREA' || true
-start_probe 1003 --ring
+# A private session bus for the screen reader's view of the strip (it has no tray watcher, so the
+# icon goes into trayer's X11 tray), and a private sound server for the answered call.
+eval "$(dbus-launch --sh-syntax)"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_pulse "$WORK/pulse" "$MIC_HZ" || fail "no sound server"
+start_probe 1003 --ring --hear "$MIC_HZ"
+ui() { /usr/bin/python3 "$here/window_access.py" --pid "$APP_PID" --timeout 30 "$@"; }
 
 # 1. Sign in: the tray is there and shows the icon; the line registers.
 fresh_home "$WORK" desktop
@@ -103,18 +113,27 @@ sleep 0.5
 [[ "$(xdotool getwindowfocus)" == "$focus_before" ]] || fail "the banner took the focus"
 shoot desktop_3_banner
 
-# 4. The probe hangs up: the strip goes back to the tray.
+# 4. Answer in the strip: the call connects and the strip stays, still without the focus.
+probe_mark 1003
+ui press Answer >/dev/null || fail "no Answer in the strip"
+probe_reports 1003 'connected' || fail "answering in the strip did not connect the probe's call"
+probe_reports 1003 "hears $MIC_HZ Hz" || fail "the probe does not hear the program's microphone"
+mapped "$window" && at "$window" "$expected" || fail "the strip did not stay for the answered call"
+[[ "$(xdotool getwindowfocus)" == "$focus_before" ]] || fail "answering in the strip moved the focus"
+shoot desktop_4_answered
+
+# 5. The probe hangs up: the strip goes back to the tray.
 probe_say 1003 hangup
 wait_for_log "$log" 'tavu.shell: mode: full' 200 || fail "the banner was not left when the call went"
 wait_until 50 unmapped "$window" || fail "the window did not go back to the tray"
 on_taskbar "$window" && fail "the window back in the tray is on the taskbar"
 [[ "$(xdotool getwindowfocus)" == "$focus_before" ]] || fail "leaving the banner moved the focus"
-shoot desktop_4_back_in_tray
+shoot desktop_5_back_in_tray
 
-# 5. The tray's "Quit Tavu": the program ends within 4 s; the session stays saved.
+# 6. The tray's "Quit Tavu": the program ends within 4 s; the session stays saved.
 # The tray (28 px high, left-aligned at the bottom, below the work area) holds only our icon.
 xdotool mousemove "$((area_x + 12))" "$((area_y + area_h + 14))" click 1
-shoot desktop_5_tray_menu
+shoot desktop_6_tray_menu
 started=$(date +%s%N)
 xdotool key Up Return
 for _ in $(seq 1 40); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
