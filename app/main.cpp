@@ -2,7 +2,9 @@
 
 #include "core/call_ui/avatar_images.h"
 #include "core/theme/app_fonts.h"
+#include "core/links/phone_link_providers.h"
 #include "core/widgets/window_chrome.h"
+#include "features/shell/desktop_shell.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/state/state.h"
 #include "platform/window/screen_info.h"
@@ -71,7 +73,16 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
 
   // The one provider container of the run, reachable from every view-model of the view's engine
   // before the root view is loaded.
-  auto container = std::make_unique<state::Container>();
+  // On the desktop a phone link shows the window through the desktop shell, which knows whether
+  // it is in the tray or the banner.
+  QList<state::Override> overrides;
+  if (isDesktop()) {
+    overrides.append(phoneLinkShowWindowProvider.overrideWith([](state::Ref &ref) {
+      state::Container *run = &ref.container();
+      return std::function<void()>([run] { run->notifier(desktopModeProvider).showWindow(); });
+    }));
+  }
+  auto container = std::make_unique<state::Container>(overrides);
   container->attachTo(*view.engine());
   installAvatarImages(*view.engine(), *container);
 
