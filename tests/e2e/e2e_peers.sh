@@ -11,6 +11,9 @@
 #   fresh_home <work dir> <name>                    an empty data folder for the next start
 #   connect_with <server> <code>                    types both into the connect screen, connects
 #   close_app                                       closes the window and waits for the exit
+#   on_private_bus <script> [arguments...]          runs the script again on a session bus of
+#                                                   its own (the program's accessibility bus
+#                                                   with it), unless it runs on one already
 #   stop_peers                                      stops what start_peers started
 #
 # The program reports what it shows in its log: "tavu.root: screen: <loading|connect|home>",
@@ -128,4 +131,9 @@ close_app() {
   if kill -0 "$APP_PID" 2>/dev/null; then return 1; fi
   wait "$APP_PID" 2>/dev/null || true
   APP_PID=""
+}
+
+on_private_bus() {
+  [[ -n "${TAVU_PRIVATE_BUS:-}" ]] && return 0
+  TAVU_PRIVATE_BUS=1 exec dbus-run-session -- bash "$@"
 }
