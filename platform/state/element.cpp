@@ -12,6 +12,25 @@ Q_LOGGING_CATEGORY(lcState, "tavu.state", QtInfoMsg)
 
 void logStaleFailure(const QString &text) { qCDebug(lcState) << "a replaced build failed:" << text; }
 
+namespace {
+
+// Runs an element's pending rounds of notifications in order, unless a round of it is running
+// already (which then runs the new ones after its own).
+void deliver(std::deque<std::function<void()>> &pending, bool &notifying, int &depth) {
+  if (notifying) return;
+  notifying = true;
+  ++depth;
+  while (!pending.empty()) {
+    auto round = std::move(pending.front());
+    pending.pop_front();
+    round();
+  }
+  --depth;
+  notifying = false;
+}
+
+}  // namespace
+
 Element::Element(Container &container, ProviderId id, QString name, bool autoDispose)
     : container_(container), id_(std::move(id)), name_(std::move(name)), autoDispose_(autoDispose),
       order_(container.nextOrder()) {}
@@ -52,9 +71,13 @@ void Element::rebuild() {
     building_ = false;
     mark_ = Mark::Dirty;
     if (scope_ == scope) endScope();
+    deliver(pendingNotifications_, notifying_, container_.notifyDepth_);
     throw;
   }
   building_ = false;
+  // The listeners hear of the new state once the build is over, so that one that reads this
+  // provider (or a screen made in reaction that starts to watch it) gets the new state.
+  deliver(pendingNotifications_, notifying_, container_.notifyDepth_);
 }
 
 void Element::endScope() {
@@ -163,18 +186,9 @@ void Element::stateChanged(std::function<void(const std::vector<std::shared_ptr<
   }
   // Listeners in subscription order. A change made while this element's listeners run waits
   // until the round before it has reached every listener, so each listener sees the changes in
-  // the order they happened.
+  // the order they happened. A change made by a build reaches them once the build is over.
   pendingNotifications_.push_back([notify = std::move(notify), snapshot = listeners_] { notify(snapshot); });
-  if (notifying_) return;
-  notifying_ = true;
-  ++container_.notifyDepth_;
-  while (!pendingNotifications_.empty()) {
-    auto round = std::move(pendingNotifications_.front());
-    pendingNotifications_.pop_front();
-    round();
-  }
-  --container_.notifyDepth_;
-  notifying_ = false;
+  if (!building_) deliver(pendingNotifications_, notifying_, container_.notifyDepth_);
 }
 
 }  // namespace tavu::state::detail

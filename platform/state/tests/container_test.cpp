@@ -201,6 +201,7 @@ class ContainerTest : public QObject {
   void listenPreviousAndNext();
   void listenersRunSynchronouslyDependentsOnFlush();
   void setStateInsideListenerKeepsOrder();
+  void listenerOfARebuildMayReadAndWatchIt();
   void diamondBuildsOnce_data();
   void diamondBuildsOnce();
   void selectNotifiesOnlyOnChange();
@@ -330,6 +331,29 @@ void ContainerTest::setStateInsideListenerKeepsOrder() {
   container.notifier(counterProvider).set(1);
   QCOMPARE(transcript.lines, (QStringList{"a 0>1", "b 0>1", "a 1>2", "b 1>2"}));
   QCOMPARE(container.read(counterProvider), 2);
+}
+
+// A listener told of a rebuilt provider may read it, and may start another listener on it (as a
+// screen made in reaction to the change does): both get the new value, not a build in progress.
+void ContainerTest::listenerOfARebuildMayReadAndWatchIt() {
+  Container container;
+  QList<int> read, heard;
+  std::vector<Subscription> late;
+  auto first = container.listen(leftProvider, [&](const std::optional<int> &, int) {
+    read << container.read(leftProvider);
+    if (late.empty()) {
+      late.push_back(container.listen(leftProvider, [&](const std::optional<int> &, int next) { heard << next; },
+                                      ListenOptions{true}));
+    }
+  });
+  container.notifier(counterProvider).set(5);
+  container.flush();  // rebuilds left, whose listener runs once the build is over
+  QCOMPARE(read, QList<int>{6});
+  QCOMPARE(heard, QList<int>{6});
+  container.notifier(counterProvider).set(6);
+  QCOMPARE(container.read(leftProvider), 7);  // a rebuild on read tells its listeners as well
+  QCOMPARE(read, (QList<int>{6, 7}));
+  QCOMPARE(heard, (QList<int>{6, 7}));
 }
 
 void ContainerTest::diamondBuildsOnce_data() {
