@@ -26,7 +26,7 @@ class FakeTrayIcon final : public TrayIcon {
   }
 
   void press(Qt::MouseButton button) { emit pressed(button); }
-  // Clicks the item with `label` in the current menu, as the tray reports it.
+  // A click on the menu item with `key`, as the tray reports it.
   void click(const QString &key) { emit itemClicked(key); }
 
   bool available = true;
