@@ -59,6 +59,15 @@ function(tavu_library name)
   endif()
 endfunction()
 
+# Tests against the loopback SIP proxy take turns: their call timing should not depend on how
+# many other proxies and agents the machine runs at the same moment. Taking turns makes them one
+# chain that runs one test at a time, the longest of the whole suite, so CTest starts them before
+# the others (COST; a run with no earlier timings would otherwise start them last, in the order
+# they were added, and finish the chain alone).
+function(tavu_takes_turns_on_peers)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK sip_peers COST 100)
+endfunction()
+
 function(tavu_test name)
   if(NOT TAVU_BUILD_TESTS)
     return()
@@ -77,10 +86,8 @@ function(tavu_test name)
     set(ARG_TIMEOUT 120)
   endif()
   add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
-  # Tests against the loopback SIP proxy take turns: their call timing should not depend on how
-  # many other proxies and agents the machine runs at the same moment.
   if("tavu_test_peers" IN_LIST ARG_LIBS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK sip_peers)
+    tavu_takes_turns_on_peers(${name})
   endif()
   # GST_PLUGIN_FEATURE_RANK: a machine without a sound server would let GStreamer fall back to
   # JACK (directly or through OpenAL), whose client blocks for good on a lock that a killed process
