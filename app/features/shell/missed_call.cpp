@@ -73,7 +73,22 @@ QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallI
                               ringStart.addSecs(-MissedCallCheck::kAnsweredWithin.count()));
 }
 
-MissedCallCheck::MissedCallCheck(state::Container &container) : container_(container) {}
+MissedCallCheck::MissedCallCheck(state::Container &container, platform::Notifications &notifications)
+    : container_(container), notifications_(notifications) {
+  QObject::connect(&notifications, &platform::Notifications::clicked, this, [this](platform::NotificationId id) {
+    if (shown_.contains(id)) openHistory();
+  });
+  QObject::connect(&notifications, &platform::Notifications::actionInvoked, this,
+                   [this](platform::NotificationId id, const QString &key) {
+                     const auto found = shown_.constFind(id);
+                     if (found == shown_.constEnd() || key != kCallBack) return;
+                     // The number as it rang, on the line that rang: no caller-ID prefix.
+                     if (!container_.read(sipServiceProvider)->call(found->remoteNumber, found->lineId))
+                       qCInfo(lcMissed) << "call back not placed: no registered line";
+                   });
+  QObject::connect(&notifications, &platform::Notifications::closed, this,
+                   [this](platform::NotificationId id) { shown_.remove(id); });
+}
 
 void MissedCallCheck::onCall(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
   const std::shared_ptr<Clock> clock = container_.read(clockProvider);
@@ -102,31 +117,9 @@ QCoro::Task<> MissedCallCheck::notifyUnlessAnswered(CallInfo call, QDateTime rin
 
   const state::AsyncValue<DirectoryResult> directory = container_.read(directoryProvider);
   const QString text = missedCallText(directory.hasValue() ? directory.value().people : QList<Colleague>(), call);
-  platform::Notifications *notifications = container_.read(notificationsProvider);
-  follow(*notifications);
-  const platform::NotificationId id = notifications->show(
+  const platform::NotificationId id = notifications_.show(
       tavu::tr(QStringLiteral("Missed call")), text, {{kCallBack, tavu::tr(QStringLiteral("Call back"))}});
   shown_.insert(id, call);
-}
-
-void MissedCallCheck::follow(platform::Notifications &notifications) {
-  if (followed_ == &notifications) return;
-  if (followed_) QObject::disconnect(followed_, nullptr, this, nullptr);
-  followed_ = &notifications;
-  shown_.clear();
-  QObject::connect(&notifications, &platform::Notifications::clicked, this, [this](platform::NotificationId id) {
-    if (shown_.contains(id)) openHistory();
-  });
-  QObject::connect(&notifications, &platform::Notifications::actionInvoked, this,
-                   [this](platform::NotificationId id, const QString &key) {
-                     const auto found = shown_.constFind(id);
-                     if (found == shown_.constEnd() || key != kCallBack) return;
-                     // The number as it rang, on the line that rang: no caller-ID prefix.
-                     if (!container_.read(sipServiceProvider)->call(found->remoteNumber, found->lineId))
-                       qCInfo(lcMissed) << "call back not placed: no registered line";
-                   });
-  QObject::connect(&notifications, &platform::Notifications::closed, this,
-                   [this](platform::NotificationId id) { shown_.remove(id); });
 }
 
 void MissedCallCheck::openHistory() {
@@ -135,7 +128,9 @@ void MissedCallCheck::openHistory() {
 }
 
 const state::Provider<std::shared_ptr<MissedCallCheck>> missedCallCheckProvider(
-    "missedCallCheckProvider", [](state::Ref &ref) { return std::make_shared<MissedCallCheck>(ref.container()); });
+    "missedCallCheckProvider", [](state::Ref &ref) {
+      return std::make_shared<MissedCallCheck>(ref.container(), *ref.read(notificationsProvider));
+    });
 
 void maybeNotifyMissed(const state::Ref &ref, const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
   ref.read(missedCallCheckProvider)->onCall(previous, next);

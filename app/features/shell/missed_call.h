@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace tavu {
@@ -48,19 +50,18 @@ class MissedCallCheck : public QObject {
   static constexpr std::chrono::seconds kSettle{2};
   static constexpr std::chrono::seconds kAnsweredWithin{120};
 
-  explicit MissedCallCheck(state::Container &container);
+  MissedCallCheck(state::Container &container, platform::Notifications &notifications);
 
   void onCall(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next);
 
  private:
   QCoro::Task<> notifyUnlessAnswered(CallInfo call, QDateTime ringStart);
-  void follow(platform::Notifications &notifications);
   void openHistory();
 
   state::Container &container_;
+  platform::Notifications &notifications_;
   QHash<QString, QDateTime> ringStarts_;              // call id → when it began to ring
   QHash<platform::NotificationId, CallInfo> shown_;  // our notifications still up
-  platform::Notifications *followed_ = nullptr;
 };
 
 extern const state::Provider<std::shared_ptr<MissedCallCheck>> missedCallCheckProvider;
