@@ -68,6 +68,9 @@ QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallI
   } catch (const std::exception &e) {
     qCInfo(lcMissed) << "history not read, so no colleague answered:" << e.what();
     co_return false;
+  } catch (...) {
+    qCInfo(lcMissed) << "history not read, so no colleague answered";
+    co_return false;
   }
   co_return colleagueAnswered(history.calls, call.remoteNumber,
                               ringStart.addSecs(-MissedCallCheck::kAnsweredWithin.count()));
