@@ -38,7 +38,7 @@ cleanup() {
   stop_probes
   stop_peers
   stop_pulse
-  [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+  stop_accessibility
   stop_xvfb
   rm -rf "$work"
 }
@@ -51,9 +51,6 @@ fail() {
   exit 1
 }
 
-# The program's controls by accessible name; each waits up to 30 s for its condition.
-ui() { /usr/bin/python3 "$here/window_access.py" --pid "$APP_PID" --timeout 30 "$@"; }
-press() { ui press "$1" >/dev/null || fail "no control named \"$1\" to press"; }
 # rpc <method> <JSON parameters>: a management call at the SIP proxy; prints its answer.
 rpc() {
   curl -fsS "http://${WS_URL#ws://}/RPC" -d "{\"jsonrpc\":\"2.0\",\"method\":\"$1\",\"params\":$2,\"id\":1}"
@@ -64,8 +61,7 @@ running_time() { ui match '(.*[^0-9])?[0-9]+:[0-9]{2}([^0-9].*)?' 2>/dev/null; }
 # A screen tall enough for the call panel with its keypad tray open: on a 1280x720 screen the
 # toggles and Hang up below the tray are scrolled out of the window.
 start_xvfb 1920x1080
-eval "$(dbus-launch --sh-syntax)"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility
 start_pulse "$work/pulse" "$MIC_HZ" || fail "no sound server"
 start_peers "$work" "$phone_system" || fail "peers"
 start_probe 1003 --answer --tone "$PROBE_HZ" --hear "$MIC_HZ"

@@ -2,7 +2,8 @@
 # loopback SIP proxy. Usage: source this file after xvfb_session.sh; then
 #   begin_journey <tavu program> <artefacts folder> <phone-system program>
 #                                                   sets PROGRAM, ARTEFACTS, WORK; starts the
-#                                                   display and the peers, all ended on exit
+#                                                   display (JOURNEY_SCREEN, else 1280x720) and
+#                                                   the peers, all ended on exit
 #   start_peers <work dir> <phone-system program>   sets WS_URL, SERVER, CODE
 #   start_app <log file> [arguments...]            sets APP_PID (the program, on the display)
 #   wait_for_log <file> <pattern> [tenths]          waits for a line (default 15 s)
@@ -15,12 +16,19 @@
 #                                                   its own (the program's accessibility bus
 #                                                   with it), unless it runs on one already
 #   stop_peers                                      stops what start_peers started
+#   start_accessibility                             a private session bus with AT-SPI on, for ui
+#                                                   (before start_app; stop_accessibility ends it)
+#   ui <command> <name>                             the program's controls by accessible name
+#                                                   (window_access.py), waiting up to 30 s
+#   press <name>                                    presses the control, or fails
 #
 # The program reports what it shows in its log: "tavu.root: screen: <loading|connect|home>",
-# "tavu.onboarding: sign-in failed: <message>", and (with tavu.sip.debug on) the lines of the
+# "tavu.home: layout: <wide|narrow>", "tavu.home: section: <keypad|recents|contacts|voicemail|
+# settings>" (the section shown), "tavu.onboarding: sign-in failed: <message>", and (with tavu.sip.debug on) the lines of the
 # connection log, such as "Registration (1001): REGISTERED".
 
 E2E_PEERS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../peers" && pwd)"
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export QT_QPA_PLATFORM=xcb
 export QT_LOGGING_RULES="tavu.sip.debug=true"
 
@@ -46,8 +54,8 @@ begin_journey() {
   mkdir -p "$ARTEFACTS"
   WORK="$(mktemp -d)"
   chmod 700 "$WORK"
-  trap 'stop_peers; stop_xvfb; rm -rf "$WORK"' EXIT
-  start_xvfb 1280x720
+  trap 'stop_peers; stop_accessibility; stop_xvfb; rm -rf "$WORK"' EXIT
+  start_xvfb "${JOURNEY_SCREEN:-1280x720}"
   start_peers "$WORK" "$3"
 }
 
@@ -137,3 +145,12 @@ on_private_bus() {
   [[ -n "${TAVU_PRIVATE_BUS:-}" ]] && return 0
   TAVU_PRIVATE_BUS=1 exec dbus-run-session -- bash "$@"
 }
+
+start_accessibility() {
+  eval "$(dbus-launch --sh-syntax)"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+stop_accessibility() { [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; }
+
+ui() { /usr/bin/python3 "$E2E_DIR/window_access.py" --pid "$APP_PID" --timeout 30 "$@"; }
+press() { ui press "$1" >/dev/null || fail "no control named \"$1\" to press"; }

@@ -25,6 +25,7 @@ work="$(mktemp -d)"
 chmod 700 "$work"
 cleanup() {
   stop_peers
+  stop_accessibility
   stop_xvfb
   rm -rf "$work"
 }
@@ -41,6 +42,7 @@ session_file() { find "$HOME" -name session.json 2>/dev/null | head -n 1; }
 quit_app() { close_app || fail "the program did not quit"; }
 
 start_xvfb 1280x720
+start_accessibility
 start_peers "$work" "$phone_system" || fail "peers"
 
 # 1. An empty data folder: the connect screen; connect with the code; both lines register.
@@ -65,11 +67,10 @@ wait_for_log "$ARTEFACTS/sign_in_restart.log" 'Registration (1002): REGISTERED' 
 shoot sign_in_3_restored
 if grep -q 'tavu.root: screen: connect' "$ARTEFACTS/sign_in_restart.log"; then fail "the restart showed the connect screen"; fi
 
-# 3. Sign out (on a wide window the button at the foot of the pane beside the phone panel; the
-# dial field has the keyboard): the connect screen, session.json gone.
+# 3. Sign out (in the settings section): the connect screen, session.json gone.
 focus_app || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$(app_window)")"
-xdotool mousemove --window "$(app_window)" 96 $((HEIGHT - 38)) click 1
+press Settings
+press "Sign out"
 wait_for_log "$ARTEFACTS/sign_in_restart.log" 'tavu.root: screen: connect' || fail "signing out did not show the connect screen"
 shoot sign_in_4_signed_out
 for _ in $(seq 1 20); do [[ -z "$(session_file)" ]] && break; sleep 0.1; done

@@ -423,6 +423,9 @@ constexpr DictionaryEntry kEntries[] = {
     {u"This server does not support chat yet.", u"این سرور هنوز از گفتگو پشتیبانی نمی\u200cکند."},
     {u"Go", u"برو"},
     {u"Incoming calls", u"تماس\u200cهای ورودی"},
+    // The pieces of "1 of 2 ready" on the account chip
+    {u"of", u"از"},
+    {u"ready", u"آماده"},
 };
 
 }  // namespace

@@ -17,9 +17,6 @@ Q_ENUM_NS(AppSection)
 
 using app_section::AppSection;
 
-inline constexpr AppSection kAllSections[] = {AppSection::Keypad, AppSection::Recents, AppSection::Contacts,
-                                              AppSection::Voicemail, AppSection::Settings};
-
 // The English label of the section ("Calls" for the call history, "Inbox" for voicemail).
 QString sectionLabel(AppSection section);
 

@@ -71,6 +71,16 @@ struct SizeTheme {
   Q_PROPERTY(int callToggle MEMBER callToggle)
   Q_PROPERTY(int bannerButton MEMBER bannerButton)
   Q_PROPERTY(int bannerToggle MEMBER bannerToggle)
+  Q_PROPERTY(int sidebarWidth MEMBER sidebarWidth)
+  Q_PROPERTY(int sidebarItemHeight MEMBER sidebarItemHeight)
+  Q_PROPERTY(int dialerColumnWidth MEMBER dialerColumnWidth)
+  Q_PROPERTY(int navBarFloatHeight MEMBER navBarFloatHeight)
+  Q_PROPERTY(int navClearance MEMBER navClearance)
+  Q_PROPERTY(int navFade MEMBER navFade)
+  Q_PROPERTY(int badgeHeight MEMBER badgeHeight)
+  Q_PROPERTY(int dialButtonSize MEMBER dialButtonSize)
+  Q_PROPERTY(int accountChipHeight MEMBER accountChipHeight)
+  Q_PROPERTY(int accountMenuRowHeight MEMBER accountMenuRowHeight)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -104,6 +114,13 @@ struct SizeTheme {
   int callAvatar = 96, callPulse = 152, callToggle = 56;
   // The call banner: its round call buttons and its small toggles.
   int bannerButton = 36, bannerToggle = 32;
+  // The home shell: the wide layout's sidebar with its items and the dialer column; the narrow
+  // layout's floating tab bar, the part of the window's bottom it keeps clear (the bar, the gap
+  // below it and the room above it) and the fade under it; a badge's height, the floating dial
+  // button, the account chip and the rows of its menu.
+  int sidebarWidth = 232, sidebarItemHeight = 40, dialerColumnWidth = 360;
+  int navBarFloatHeight = 60, navClearance = 76, navFade = 48;
+  int badgeHeight = 18, dialButtonSize = 56, accountChipHeight = 56, accountMenuRowHeight = 40;
 };
 
 }  // namespace tavu

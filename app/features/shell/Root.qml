@@ -45,12 +45,10 @@ Item {
             anchors.fill: parent
         }
     }
-    // The home shell takes this place when it is built. Until then the signed-in stand-in holds
-    // the phone panel, so calls are placed and answered from the window.
     Component {
         id: homePage
         KeyLayers {
-            SignedInPlaceholder { anchors.fill: parent }
+            HomeShell { anchors.fill: parent }
         }
     }
 

@@ -1,23 +1,21 @@
 // The root screen as QML, offscreen, over one run: the connect screen shows without a session; a
 // language change builds the tree anew (the connect screen starts afresh, right to left, with its
 // Persian fonts; a screenshot is kept as test-artifacts/root_connect_persian.png); a sign-in
-// replaces the connect screen by the signed-in screen; a narrow window keeps the typed form
+// replaces the connect screen by the home shell; a narrow window keeps the typed form
 // (test-artifacts/root_connect_narrow.png).
-#include "core/theme/app_fonts.h"
 #include "features/onboarding/connect_screen_model.h"
+#include "core/navigation/navigation.h"
+#include "features/shell/home_shell_model.h"
 #include "features/shell/root_view_model.h"
 #include "features/shell/signed_in_model.h"
-#include "platform/assets/asset_paths.h"
-#include "run_fixture.h"
+#include "root_view.h"
 
-#include <QDir>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
@@ -27,12 +25,8 @@ Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 namespace tavu {
 
-class RootScreenQmlTest : public QObject {
+class RootScreenQmlTest : public testing::RootViewTest {
   Q_OBJECT
-
-  std::unique_ptr<testing::RunFixture> run;
-  std::unique_ptr<state::Container> c;
-  std::unique_ptr<QQuickView> view;
 
   // The view-models of the screens on show (a replaced screen is gone once its fade ended).
   template <class T>
@@ -41,29 +35,12 @@ class RootScreenQmlTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    const QString source = qEnvironmentVariable("TAVU_SOURCE_DIR");
-    if (source.isEmpty()) return;
-    platform::setAssetsRoot(source + QStringLiteral("/assets"));
-    loadAppFonts(source + QStringLiteral("/assets/fonts"));
-  }
+  void initTestCase() { loadAssets(); }
   void init() {
-    run = std::make_unique<testing::RunFixture>();
-    c = run->makeContainer();
-    view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    c->attachTo(*view->engine());
-    view->resize(1152, 648);
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tavu/Shell/Root.qml")));
-    QVERIFY2(view->status() == QQuickView::Ready, qPrintable(view->errors().isEmpty() ? QString() : view->errors().first().toString()));
-    view->show();
+    const QString error = openRoot(QSize(1152, 648));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
   }
-  void cleanup() {
-    view.reset();
-    c.reset();
-    run.reset();
-  }
+  void cleanup() { closeRoot(); }
 
   void aLanguageChangeBuildsTheConnectScreenAnew() {
     QTRY_COMPARE(shown<ConnectScreenModel>().size(), 1);
@@ -78,9 +55,7 @@ class RootScreenQmlTest : public QObject {
     QCOMPARE(fresh->form()->server(), QString());
     QVERIFY(view->rootObject()->findChild<RootViewModel *>()->rightToLeft());
 
-    const QString artefacts = qEnvironmentVariable("TAVU_BINARY_DIR") + QStringLiteral("/test-artifacts");
-    QDir().mkpath(artefacts);
-    QVERIFY(view->grabWindow().save(artefacts + QStringLiteral("/root_connect_persian.png")));
+    QVERIFY(keep(QStringLiteral("root_connect_persian.png")));
   }
 
   // Below 860 px the connect screen lays itself out as one column; what was typed stays.
@@ -95,9 +70,7 @@ class RootScreenQmlTest : public QObject {
     QTRY_COMPARE(view->rootObject()->width(), 640.0);
     QCOMPARE(shown<ConnectScreenModel>(), QList<ConnectScreenModel *>{screen});
     QCOMPARE(screen->form()->server(), QStringLiteral("pbx.example.com"));
-    const QString artefacts = qEnvironmentVariable("TAVU_BINARY_DIR") + QStringLiteral("/test-artifacts");
-    QDir().mkpath(artefacts);
-    QVERIFY(view->grabWindow().save(artefacts + QStringLiteral("/root_connect_narrow.png")));
+    QVERIFY(keep(QStringLiteral("root_connect_narrow.png")));
   }
 
   void signingInReplacesTheConnectScreen() {
@@ -106,8 +79,10 @@ class RootScreenQmlTest : public QObject {
     form->setServer(run->session.phone.address());
     form->codeEdited(run->session.phone.connectionCode());
     form->submit();
-    QTRY_COMPARE(shown<SignedInModel>().size(), 1);
+    QTRY_COMPARE(shown<HomeShellModel>().size(), 1);
     QTRY_COMPARE(shown<ConnectScreenModel>().size(), 0);
+    c->notifier(sectionProvider).set(AppSection::Settings);  // the signed-in account's section
+    QTRY_COMPARE(shown<SignedInModel>().size(), 1);
     QCOMPARE(shown<SignedInModel>().first()->displayName(), QStringLiteral("Sara Ahmadi"));
   }
 };

@@ -1,0 +1,48 @@
+import QtQuick
+import Tavu.CallUi
+import Tavu.Calls
+import Tavu.Navigation
+import Tavu.Theme
+
+// The screen of one section. The call history, the directory and the inbox show their title
+// above a placeholder until their screens are built; the settings show the signed-in account;
+// the keypad (a narrow window without server features) the phone panel.
+Item {
+    id: root
+    // An AppSection.
+    property int section: AppSection.Recents
+    // Roles of the listed sections, for the placeholder's title and icon.
+    property string title
+    property string icon
+
+    Component {
+        id: keypad
+        PhonePanel { bottomClearance: FloatingNav.clearance }
+    }
+    Component {
+        id: settings
+        SignedInSettings {}
+    }
+    Component {
+        id: placeholder
+        Item {
+            PanelHeader {
+                id: header
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                title: root.title
+            }
+            EmptyState {
+                anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom
+                          bottomMargin: FloatingNav.clearance }
+                icon: root.icon
+                title: root.title
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.section === AppSection.Keypad ? keypad
+                       : root.section === AppSection.Settings ? settings : placeholder
+    }
+}
