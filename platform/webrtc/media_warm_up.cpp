@@ -5,6 +5,8 @@
 
 #include "platform/webrtc/webrtc_media_factory.h"
 
+#include <QCoreApplication>
+
 #include <future>
 #include <mutex>
 
@@ -23,8 +25,9 @@ void warmUp() {
 }
 
 std::once_flag started;
-// A future of std::async waits for the work when it goes, so the thread never outlives the
-// process's GStreamer.
+// A future of std::async waits for the work when it goes. That alone is too late: it goes among
+// the process's exit handlers, after the crypto library's own may have torn it down under the
+// thread. So the application object waits for the work as it goes too, before any exit handler.
 std::shared_future<void> running;
 
 }  // namespace
@@ -33,6 +36,7 @@ void warmUpMedia() {
   std::call_once(started, [] {
     ensureGstreamer();
     running = std::async(std::launch::async, warmUp).share();
+    qAddPostRoutine(waitForMediaWarmUp);
   });
 }
 
