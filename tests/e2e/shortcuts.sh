@@ -2,7 +2,8 @@
 # The keyboard layers in the real program under Xvfb, signed in against the test telephone system
 # with its lines registered at the loopback SIP proxy. Escape takes the keyboard out of the dial
 # field; 1003 typed with nothing focused lands in the dial field; Escape again, then Ctrl+N gives
-# the dial field the keyboard back; Ctrl+Q ends the program. Screenshots of every step are kept.
+# the dial field the keyboard back; Ctrl+2, Ctrl+3, Ctrl+4 and Ctrl+1 show the contacts, the
+# inbox, the settings and the calls; Ctrl+Q ends the program. Screenshots of every step are kept.
 #
 # The dial field is read and its focus checked over AT-SPI (window_access.py); keys are sent
 # with xdotool.
@@ -61,7 +62,24 @@ wait_until dial_field_focused || fail "Ctrl+N did not focus the dial field"
 [[ "$(dial_field)" == 1003 ]] || fail "the dial field lost its number"
 shoot shortcuts_4_new_call
 
-# 4. Ctrl+Q ends the program.
+# 4. Ctrl+2, 3, 4 and 1 switch the home shell's sections (the shell logs each section it shows).
+shown_times() { grep -c "tavu.home: section: $1\$" "$log" || true; }
+switches_to() {
+  local before
+  before="$(shown_times "$2")"
+  xdotool key "$1"
+  for _ in $(seq 1 50); do (($(shown_times "$2") > before)) && return 0; sleep 0.2; done
+  return 1
+}
+switches_to ctrl+2 contacts || fail "Ctrl+2 did not show the contacts"
+switches_to ctrl+3 voicemail || fail "Ctrl+3 did not show the inbox"
+switches_to ctrl+4 settings || fail "Ctrl+4 did not show the settings"
+ui wait "Sign out" >/dev/null || fail "the settings section is not on screen after Ctrl+4"
+shoot shortcuts_5_settings
+switches_to ctrl+1 recents || fail "Ctrl+1 did not show the calls"
+shoot shortcuts_6_calls
+
+# 5. Ctrl+Q ends the program.
 xdotool key ctrl+q
 for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$APP_PID" 2>/dev/null && fail "Ctrl+Q did not end the program"

@@ -18,9 +18,9 @@ constexpr auto kCtrl = Qt::ControlModifier;
 constexpr auto kShift = Qt::ShiftModifier;
 
 // "none", or a call as "<in|out> <phase> [muted] [held]".
-std::optional<CallInfo> callFrom(const QString &spec) {
-  if (spec == QLatin1String("none")) return std::nullopt;
-  const QStringList words = spec.split(QLatin1Char(' '));
+std::optional<CallInfo> callFrom(const QString &text) {
+  if (text == QLatin1String("none")) return std::nullopt;
+  const QStringList words = text.split(QLatin1Char(' '));
   static const QStringList phases{"dialing", "ringing", "connecting", "active", "ended"};
   CallInfo call;
   call.id = QStringLiteral("c1");
