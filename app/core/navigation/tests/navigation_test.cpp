@@ -118,10 +118,12 @@ class NavigationTest : public QObject {
     Fixture f;
     f.lists.held = true;
     bool done = false;
-    auto reload = [&]() -> QCoro::Task<> {
+    // The coroutine reads its captures through the lambda, so the lambda outlives it.
+    const auto reloadAndMark = [&]() -> QCoro::Task<> {
       co_await reloadSection(f.c, section);
       done = true;
-    }();
+    };
+    auto reload = reloadAndMark();
     const bool reloads = history + directory + voicemail > 3;
     QCOMPARE(done, !reloads);
     f.lists.release();
