@@ -2,6 +2,8 @@
 """Finds the program's controls by their accessible names (over AT-SPI) for end-to-end tests.
 
   window_access.py --pid <pid> [--timeout <s>] press <name>     presses a shown, enabled control
+                                                                (with --last the last of that name:
+                                                                a sheet's over the screen below it)
   window_access.py --pid <pid> [--timeout <s>] focus <name>     gives a shown control the keyboard
   window_access.py --pid <pid> [--timeout <s>] wait <name>      waits until something shows the name
   window_access.py --pid <pid> [--timeout <s>] match <regex>    waits for a shown name matching it
@@ -78,10 +80,11 @@ def poll(pid, timeout, check):
         time.sleep(0.3)
 
 
-def first(app, name, act):
-    """What act(node) gives for the first shown element of that name where it gives something
-    other than None; else None."""
-    for _, node in shown(app):
+def first(app, name, act, last=False):
+    """What act(node) gives for the first (or the last) shown element of that name where it gives
+    something other than None; else None."""
+    nodes = [node for _, node in shown(app)]
+    for node in reversed(nodes) if last else nodes:
         if name_of(node) != name:
             continue
         try:
@@ -112,12 +115,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--timeout", type=float, default=30)
+    parser.add_argument("--last", action="store_true")
     parser.add_argument("command", choices=["press", "focus", "wait", "match", "text", "dump"])
     parser.add_argument("what", nargs="?", default="")
     args = parser.parse_args()
 
     if args.command == "press":
-        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, press))
+        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, press, args.last))
     elif args.command == "focus":
         found = poll(args.pid, args.timeout, lambda app: first(app, args.what, focus))
     elif args.command == "wait":

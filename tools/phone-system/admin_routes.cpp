@@ -29,6 +29,15 @@ void PhoneSystem::addAdminRoutes() {
              }
              return Answer{200, dump(list)};
            }))
+      // What the user set: the status with its end, the display name and the photo.
+      .add("GET", "account", Route::plain([this](const Call &) {
+             const Json &user = fixtures_["profile"]["user"];
+             return Answer{200, dump(Json::object({{"status", status_.value("status", "available")},
+                                                   {"until", status_.value("until", 0)},
+                                                   {"displayName", user.value("displayName", "")},
+                                                   {"avatarVersion", user.value("avatarVersion", 0)},
+                                                   {"avatarBytes", avatar_.size()}}))};
+           }))
       .add("GET", "events", Route::plain([this](const Call &) {
              return Answer{200, dump(Json::object({{"open", openEventStreams()}}))};
            }))

@@ -109,10 +109,10 @@ void PhoneSystem::addApiRoutes() {
              user["avatarVersion"] = user.value("avatarVersion", 0) + 1;
              return Answer{200, dump(Json::object({{"avatarVersion", user["avatarVersion"]}}))};
            }))
+      // Without a photo the profile has no avatar version.
       .add("POST", "profile/avatar/delete", Route::json([this](const Call &) {
              avatar_.clear();
-             Json &user = fixtures_["profile"]["user"];
-             user["avatarVersion"] = user.value("avatarVersion", 0) + 1;
+             fixtures_["profile"]["user"]["avatarVersion"] = 0;
              return Answer{200, "{}"};
            }));
 }

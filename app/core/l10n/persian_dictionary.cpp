@@ -383,6 +383,7 @@ constexpr DictionaryEntry kEntries[] = {
     {u"Colleagues see this name when you call.", u"همکاران هنگام تماس شما این نام را می\u200cبینند."},
     {u"Save name", u"ذخیرهٔ نام"},
     {u"Name saved.", u"نام ذخیره شد."},
+    {u"The name could not be saved.", u"نام ذخیره نشد."},
     {u"Name", u"نام"},
     {u"Profile", u"نمایه"},
     {u"Your lines", u"خطوط شما"},

@@ -81,6 +81,9 @@ struct SizeTheme {
   Q_PROPERTY(int dialButtonSize MEMBER dialButtonSize)
   Q_PROPERTY(int accountChipHeight MEMBER accountChipHeight)
   Q_PROPERTY(int accountMenuRowHeight MEMBER accountMenuRowHeight)
+  Q_PROPERTY(int profileSheetWidth MEMBER profileSheetWidth)
+  Q_PROPERTY(int profileAvatar MEMBER profileAvatar)
+  Q_PROPERTY(int profileBadge MEMBER profileBadge)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -121,6 +124,8 @@ struct SizeTheme {
   int sidebarWidth = 232, sidebarItemHeight = 40, dialerColumnWidth = 360;
   int navBarFloatHeight = 60, navClearance = 76, navFade = 48;
   int badgeHeight = 18, dialButtonSize = 56, accountChipHeight = 56, accountMenuRowHeight = 40;
+  // The profile sheet: the widest its dialog grows, the photo control and its corner badges.
+  int profileSheetWidth = 400, profileAvatar = 104, profileBadge = 28;
 };
 
 }  // namespace tavu

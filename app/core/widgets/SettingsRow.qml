@@ -30,6 +30,7 @@ Item {
     LayoutMirroring.childrenInherit: true
     Accessible.role: root.tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: titleLabel.shown
+    Accessible.onPressAction: if (root.tappable) root.tapped()
 
     function place(item, slot) {
         if (!item) return;

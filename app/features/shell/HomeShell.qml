@@ -1,6 +1,7 @@
 import QtQuick
 import Tavu.Calls
 import Tavu.Navigation
+import Tavu.Profile
 import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
@@ -24,6 +25,10 @@ Rectangle {
         availableWidth: shell.width
     }
     Component.onCompleted: shellModel.followFrames(shell.Window.window)
+    Connections {
+        target: shellModel
+        function onProfileRequested() { profileSheet.show(); }
+    }
     Connections {
         target: shell.Window
         function onWindowChanged() { shellModel.followFrames(shell.Window.window); }
@@ -154,5 +159,10 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The profile sheet over the whole window, from the account menu or wherever it is asked for.
+    ProfileSheet {
+        id: profileSheet
     }
 }

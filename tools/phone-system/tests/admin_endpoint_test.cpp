@@ -206,6 +206,31 @@ class AdminEndpointTest : public QObject {
                  "presence":"busy","avatarVersion":0,"lastSeenAt":0})"));
   }
 
+  void showsWhatTheUserSet() {
+    PhoneSystemOptions options;
+    options.nowSecs = [] { return qint64(1'800'000'000); };
+    PhoneSystem system(options);
+    QVERIFY(system.start());
+    const QString token = system.issueToken();
+    const auto account = [&] { return Json::parse(send(system, "GET", "/admin/account").second.toStdString()); };
+    QCOMPARE(account()["status"], "available");
+    QCOMPARE(send(system, "POST", "/api/phone/status", R"({"status":"dnd","minutes":60})", token).first, 200);
+    QCOMPARE(send(system, "POST", "/api/phone/profile", R"({"displayName":"Sara A."})", token).first, 200);
+    QCOMPARE(send(system, "POST", "/api/phone/profile/avatar", "\x89PNG\r\n", token).first, 200);
+    Json now = account();
+    QCOMPARE(now["status"], "dnd");
+    QCOMPARE(now["until"], 1'800'000'000 + 3600);
+    QCOMPARE(now["displayName"], "Sara A.");
+    QCOMPARE(now["avatarVersion"], 1);
+    QCOMPARE(now["avatarBytes"], 6);
+    // A removed photo leaves the profile without an avatar version.
+    QCOMPARE(send(system, "POST", "/api/phone/profile/avatar/delete", "{}", token).first, 200);
+    now = account();
+    QCOMPARE(now["avatarVersion"], 0);
+    QCOMPARE(now["avatarBytes"], 0);
+    QCOMPARE(served(system, "/api/phone/me")["user"]["avatarVersion"], 0);
+  }
+
   void refusesBadBodies_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
