@@ -18,6 +18,8 @@ PACKAGES=(
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libssl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the reference SIP reader the SIP benchmark measures ours against
+  libsofia-sip-ua-dev
   # call media; gstreamer1.0-libav also decodes the AAC (.m4a) ringtones
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

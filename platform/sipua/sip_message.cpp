@@ -1,10 +1,16 @@
 #include "platform/sipua/sip_message.h"
 
+#include "platform/sipua/sip_scan.h"
 #include "platform/sipua/sip_text.h"
 
-#include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tavu::sipua {
 namespace {
@@ -14,10 +20,49 @@ struct NameEntry {
   const char *canonical;
 };
 
-// Compact forms, plus the canonical spelling of the headers we read or write.
-const QHash<QString, QString> &nameTable() {
-  static const QHash<QString, QString> table = [] {
-    QHash<QString, QString> t;
+unsigned codeOf(QChar c) { return c.unicode(); }
+unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+
+// The headers the reader itself checks.
+enum Checked { kVia, kFrom, kTo, kCallId, kCSeq, kMaxForwards, kContentLength, kCheckedCount };
+const char *const kCheckedNames[kCheckedCount] = {"Via", "From", "To", "Call-ID", "CSeq", "Max-Forwards", "Content-Length"};
+
+struct KnownName {
+  QString name;
+  std::string lower;  // the name in lower case, for the lookup
+  int checked = -1;   // a Checked, or -1
+};
+
+// The canonical spelling of a header name given in any case or in its compact form, without
+// allocating: the reader looks up every header of every message here.
+class NameTable {
+ public:
+  static const NameTable &instance() {
+    static const NameTable table;
+    return table;
+  }
+
+  // The canonical name, or nullptr for a name we do not know (it keeps its own spelling).
+  // Header names are ASCII tokens: they are lower-cased into a buffer and compared as bytes.
+  template <typename Text>
+  const KnownName *find(Text name) const {
+    char lower[kLongestKnown + 1];
+    if (name.isEmpty() || name.size() > kLongestKnown) return nullptr;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+      const auto c = static_cast<char16_t>(codeOf(name[i]));
+      if (c > 127) return nullptr;
+      lower[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    const std::string_view key(lower, static_cast<size_t>(name.size()));
+    if (key.size() == 1) return key[0] >= 'a' && key[0] <= 'z' && !compact_[key[0] - 'a'].name.isNull() ? &compact_[key[0] - 'a'] : nullptr;
+    // A handful of names share a length: compare those only.
+    for (const KnownName &entry : byLength_[key.size()])
+      if (entry.lower[0] == key[0] && entry.lower == key) return &entry;
+    return nullptr;
+  }
+
+ private:
+  NameTable() {
     const NameEntry compact[] = {{"i", "Call-ID"},       {"m", "Contact"},        {"e", "Content-Encoding"},
                                  {"l", "Content-Length"}, {"c", "Content-Type"},   {"f", "From"},
                                  {"s", "Subject"},        {"k", "Supported"},      {"t", "To"},
@@ -25,7 +70,7 @@ const QHash<QString, QString> &nameTable() {
                                  {"o", "Event"},          {"u", "Allow-Events"},   {"x", "Session-Expires"},
                                  {"a", "Accept-Contact"}, {"j", "Reject-Contact"}, {"d", "Request-Disposition"},
                                  {"y", "Identity"}};
-    for (const auto &e : compact) t.insert(QString::fromLatin1(e.compact), QString::fromLatin1(e.canonical));
+    for (const auto &e : compact) compact_[e.compact[0] - 'a'] = known(e.canonical);
     const char *names[] = {"Accept",         "Allow",           "Authorization",       "Call-ID",
                            "Contact",        "Content-Length",  "Content-Type",        "CSeq",
                            "Event",          "Expires",         "From",                "Max-Forwards",
@@ -36,13 +81,22 @@ const QHash<QString, QString> &nameTable() {
                            "Via",            "WWW-Authenticate", "Allow-Events",       "Unsupported",
                            "Content-Disposition", "Warning",    "Retry-After"};
     for (const char *n : names) {
-      const QString s = QString::fromLatin1(n);
-      t.insert(s.toLower(), s);
+      KnownName k = known(n);
+      byLength_[k.lower.size()].push_back(std::move(k));
     }
-    return t;
-  }();
-  return table;
-}
+  }
+
+  static KnownName known(const char *canonical) {
+    KnownName k{QString::fromLatin1(canonical), QString::fromLatin1(canonical).toLower().toStdString()};
+    for (int i = 0; i < kCheckedCount; ++i)
+      if (k.name == QLatin1String(kCheckedNames[i])) k.checked = i;
+    return k;
+  }
+
+  KnownName compact_[26];
+  static constexpr qsizetype kLongestKnown = 31;
+  std::vector<KnownName> byLength_[kLongestKnown + 1];
+};
 
 bool isListHeader(const QString &canonical) {
   static const QStringList lists{QStringLiteral("Via"),          QStringLiteral("Contact"),
@@ -51,17 +105,62 @@ bool isListHeader(const QString &canonical) {
                                  QStringLiteral("Require"),      QStringLiteral("Accept"),
                                  QStringLiteral("Allow-Events"), QStringLiteral("Unsupported"),
                                  QStringLiteral("Proxy-Require")};
-  return lists.contains(canonical, Qt::CaseInsensitive);
+  return std::any_of(lists.cbegin(), lists.cend(), [&](const QString &list) {
+    return list.size() == canonical.size() && (list == canonical || list.compare(canonical, Qt::CaseInsensitive) == 0);
+  });
 }
 
-bool isToken(QStringView s) {
+// The visible ASCII characters but the separators ()<>@,;:\"/[]?={}.
+constexpr std::array<bool, 128> kTokenChars = [] {
+  std::array<bool, 128> table{};
+  for (int c = 33; c < 127; ++c) table[c] = true;
+  for (const char c : std::string_view("()<>@,;:\\\"/[]?={}")) table[static_cast<unsigned char>(c)] = false;
+  return table;
+}();
+
+bool isTokenChar(unsigned u) { return u < 128 && kTokenChars[u]; }
+
+template <typename Text>
+bool isToken(Text s) {
   if (s.isEmpty()) return false;
-  for (QChar c : s) {
-    const ushort u = c.unicode();
-    if (u > 126 || u <= 32) return false;
-    if (QStringLiteral("()<>@,;:\\\"/[]?={}").contains(c)) return false;
-  }
+  for (qsizetype i = 0; i < s.size(); ++i)
+    if (!isTokenChar(codeOf(s[i]))) return false;
   return true;
+}
+
+bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+QByteArrayView asciiTrimmed(QByteArrayView bytes) {
+  qsizetype begin = 0;
+  qsizetype end = bytes.size();
+  while (begin < end && isAsciiSpace(bytes[begin])) ++begin;
+  while (end > begin && isAsciiSpace(bytes[end - 1])) --end;
+  return bytes.sliced(begin, end - begin);
+}
+
+// A header value: white space around it goes, also the non-ASCII kinds (which are rare enough to
+// be looked for only after decoding).
+QString headerValue(QByteArrayView bytes) {
+  QString value = QString::fromUtf8(asciiTrimmed(bytes));
+  if (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace())) value = value.trimmed();
+  return value;
+}
+
+// The white-space separated words of a value ("314159  INVITE" → 314159, INVITE), at most `max`
+// of them; answers how many there were (up to max + 1).
+qsizetype words(QStringView text, QStringView *out, qsizetype max) {
+  qsizetype count = 0;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i].isSpace()) ++i;
+    if (i == text.size()) break;
+    const qsizetype start = i;
+    while (i < text.size() && !text[i].isSpace()) ++i;
+    if (count < max) out[count] = text.sliced(start, i - start);
+    ++count;
+    if (count > max) break;
+  }
+  return count;
 }
 
 // A Request-URI: non-empty, without white space or control characters.
@@ -83,12 +182,30 @@ bool isSipVersion(QStringView s) {
   return true;
 }
 
+// Known names are stored and looked up in one spelling, so equal text is the common match.
+bool sameName(const QString &a, const QString &b) {
+  return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
+}
+
+// Where the first "\r\n\r\n" at or after `from` starts, or -1: a scan from line end to line end.
+qsizetype blankLineAfter(const QByteArray &data, qsizetype from) {
+  const char *begin = data.constData();
+  const char *end = begin + data.size();
+  for (const char *p = begin + from; p < end;) {
+    const void *hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    if (!hit) return -1;
+    const char *lf = static_cast<const char *>(hit);
+    if (lf - begin >= from + 3 && lf[-1] == '\r' && lf[-2] == '\n' && lf[-3] == '\r') return lf - 3 - begin;
+    p = lf + 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 QString SipMessage::canonicalName(const QString &name) {
-  const QString key = name.trimmed().toLower();
-  const auto it = nameTable().constFind(key);
-  return it != nameTable().constEnd() ? *it : name.trimmed();
+  const KnownName *known = NameTable::instance().find(QStringView(name).trimmed());
+  return known ? known->name : name.trimmed();
 }
 
 SipMessage SipMessage::request(const QString &method, const QString &requestUri) {
@@ -114,21 +231,23 @@ QString SipMessage::cseqMethod() const {
 }
 
 quint32 SipMessage::cseqNumber() const {
-  const QString v = header(QStringLiteral("CSeq")).simplified();
-  return v.section(QLatin1Char(' '), 0, 0).toUInt();
+  const QString v = header(QStringLiteral("CSeq"));
+  QStringView number;
+  words(v, &number, 1);
+  return number.toUInt();
 }
 
 bool SipMessage::hasHeader(const QString &name) const {
   const QString n = canonicalName(name);
   for (const auto &h : headers_)
-    if (h.name.compare(n, Qt::CaseInsensitive) == 0) return true;
+    if (sameName(h.name, n)) return true;
   return false;
 }
 
 QString SipMessage::header(const QString &name) const {
   const QString n = canonicalName(name);
   for (const auto &h : headers_)
-    if (h.name.compare(n, Qt::CaseInsensitive) == 0) return h.value;
+    if (sameName(h.name, n)) return h.value;
   return {};
 }
 
@@ -137,7 +256,7 @@ QStringList SipMessage::headerValues(const QString &name) const {
   const bool split = isListHeader(n);
   QStringList out;
   for (const auto &h : headers_) {
-    if (h.name.compare(n, Qt::CaseInsensitive) != 0) continue;
+    if (!sameName(h.name, n)) continue;
     if (split)
       out += splitOutsideQuotes(h.value, QLatin1Char(','));
     else
@@ -211,11 +330,11 @@ ParseResult SipParser::parse(const QByteArray &data) {
   // Keep-alive CRLFs and stray blank lines before the start line are skipped.
   qsizetype pos = 0;
   while (pos < data.size() && (data[pos] == '\r' || data[pos] == '\n')) ++pos;
-  const qsizetype headEnd = data.indexOf("\r\n\r\n", pos);
+  const qsizetype headEnd = blankLineAfter(data, pos);
   qsizetype bodyStart;
-  QByteArray head;
+  qsizetype headSize;
   if (headEnd >= 0) {
-    head = data.mid(pos, headEnd - pos);
+    headSize = headEnd - pos;
     bodyStart = headEnd + 4;
   } else {
     const qsizetype lfEnd = data.indexOf("\n\n", pos);
@@ -223,42 +342,63 @@ ParseResult SipParser::parse(const QByteArray &data) {
       result.error = QStringLiteral("no end of headers");
       return result;
     }
-    head = data.mid(pos, lfEnd - pos);
+    headSize = lfEnd - pos;
     bodyStart = lfEnd + 2;
   }
-  QList<QByteArray> lines = head.split('\n');
-  for (auto &l : lines)
-    if (l.endsWith('\r')) l.chop(1);
-  if (lines.isEmpty() || lines.front().isEmpty()) {
+  // Lines and header names are read as bytes; only the start line and the values are decoded.
+  const QByteArrayView head(data.constData() + pos, headSize);
+  qsizetype lineStart = 0;
+  const auto nextLine = [&]() -> std::optional<QByteArrayView> {
+    if (lineStart > head.size()) return std::nullopt;
+    const void *lf = std::memchr(head.data() + lineStart, '\n', static_cast<size_t>(head.size() - lineStart));
+    const qsizetype end = lf ? static_cast<const char *>(lf) - head.data() : head.size();
+    QByteArrayView line = head.sliced(lineStart, end - lineStart);
+    lineStart = end + 1;
+    if (line.endsWith('\r')) line.chop(1);
+    return line;
+  };
+
+  const QString startText = QString::fromUtf8(*nextLine());
+  const QStringView start = startText;
+  if (start.isEmpty()) {
     result.error = QStringLiteral("empty start line");
     return result;
   }
 
   SipMessage m;
-  const QString start = QString::fromUtf8(lines.front());
-  const QStringList parts = start.split(QLatin1Char(' '));
+  m.headers_.reserve(16);
+  QStringView parts[3];
+  qsizetype partCount = 0;
+  for (qsizetype from = 0;;) {
+    const qsizetype sp = findChar(start, u' ', from);
+    if (partCount < 3) parts[partCount] = start.sliced(from, (sp < 0 ? start.size() : sp) - from);
+    ++partCount;
+    if (sp < 0) break;
+    from = sp + 1;
+  }
   // A request line's fault is answered once the headers tell where the answer goes.
   QString requestLineError;
   int requestLineStatus = 400;
   if (start.startsWith(QLatin1String("SIP/"), Qt::CaseInsensitive)) {
     bool ok = false;
     m.isRequest_ = false;
-    m.status_ = parts.value(1).toInt(&ok);
-    if (parts[0] != QLatin1String("SIP/2.0") || !ok || parts.value(1).size() != 3 || m.status_ < 100 || m.status_ > 699) {
+    m.status_ = partCount > 1 ? parts[1].toInt(&ok) : 0;
+    if (parts[0] != QLatin1String("SIP/2.0") || !ok || parts[1].size() != 3 || m.status_ < 100 || m.status_ > 699) {
       result.error = QStringLiteral("bad status line");
       return result;
     }
-    m.reason_ = start.section(QLatin1Char(' '), 2);
-  } else if (parts.size() < 2) {
+    // The reason phrase is everything after the second space.
+    if (partCount > 2) m.reason_ = start.sliced(parts[2].data() - start.data()).toString();
+  } else if (partCount < 2) {
     result.error = QStringLiteral("bad start line");  // neither a request nor a response
     return result;
   } else {
     // Exactly "Method SP Request-URI SP SIP-Version": no other white space anywhere.
     m.isRequest_ = true;
-    if (isToken(parts[0])) m.method_ = parts[0];
-    m.requestUri_ = parts.value(1);
-    const QString version = parts.value(2);
-    if (parts.size() != 3 || m.method_.isEmpty() || !isUriText(m.requestUri_) || !isSipVersion(version))
+    if (isToken(parts[0])) m.method_ = parts[0].toString();
+    m.requestUri_ = parts[1].toString();
+    const QStringView version = partCount > 2 ? parts[2] : QStringView();
+    if (partCount != 3 || m.method_.isEmpty() || !isUriText(m.requestUri_) || !isSipVersion(version))
       requestLineError = QStringLiteral("bad request line");
     else if (version.compare(QLatin1String("SIP/2.0"), Qt::CaseInsensitive) != 0) {
       requestLineError = QStringLiteral("unsupported SIP version");
@@ -266,16 +406,21 @@ ParseResult SipParser::parse(const QByteArray &data) {
     }
   }
 
-  QString error;
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    const QByteArray &line = lines[i];
+  int first[kCheckedCount];
+  int count[kCheckedCount] = {};
+  std::fill(std::begin(first), std::end(first), -1);
+  QVarLengthArray<qsizetype, 8> vias;  // checked once complete: a folded line may follow
+  while (const auto next = nextLine()) {
+    const QByteArrayView line = *next;
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m.headers_.isEmpty()) {
       // A folded continuation line belongs to the header before it.
-      m.headers_.back().value += QLatin1Char(' ') + QString::fromUtf8(line).trimmed();
+      m.headers_.back().value += QLatin1Char(' ');
+      m.headers_.back().value += QString::fromUtf8(line).trimmed();
       continue;
     }
-    const qsizetype colon = line.indexOf(':');
-    const QString name = colon > 0 ? QString::fromUtf8(line.left(colon)).trimmed() : QString();
+    const void *colonAt = std::memchr(line.data(), ':', static_cast<size_t>(line.size()));
+    const qsizetype colon = colonAt ? static_cast<const char *>(colonAt) - line.data() : -1;
+    const QByteArrayView name = colon > 0 ? asciiTrimmed(line.first(colon)) : QByteArrayView();
     if (!isToken(name)) {
       result.error = QStringLiteral("bad header line");
       return result;  // we cannot even tell which headers we have: drop it
@@ -284,7 +429,11 @@ ParseResult SipParser::parse(const QByteArray &data) {
       result.error = QStringLiteral("too many headers");
       return result;
     }
-    m.headers_.push_back({SipMessage::canonicalName(name), QString::fromUtf8(line.mid(colon + 1)).trimmed()});
+    const KnownName *known = NameTable::instance().find(name);
+    m.headers_.push_back({known ? known->name : QString::fromLatin1(name), headerValue(line.sliced(colon + 1))});
+    if (known && known->checked >= 0 && count[known->checked]++ == 0)
+      first[known->checked] = static_cast<int>(m.headers_.size() - 1);
+    if (known && known->checked == kVia) vias.push_back(m.headers_.size() - 1);
   }
 
   const auto fail = [&](const QString &why) {
@@ -292,37 +441,36 @@ ParseResult SipParser::parse(const QByteArray &data) {
     if (m.isRequest_) result.badRequest = m;
     return result;
   };
+  const auto value = [&](Checked which) { return first[which] < 0 ? QString() : m.headers_[first[which]].value; };
 
   if (!requestLineError.isEmpty()) {
     result.status = requestLineStatus;
     return fail(requestLineError);
   }
-  for (const char *required : {"Via", "From", "To", "Call-ID", "CSeq"}) {
-    if (m.header(QString::fromLatin1(required)).isEmpty()) return fail(QStringLiteral("missing %1").arg(QLatin1String(required)));
-  }
-  for (const char *single : {"Call-ID", "CSeq", "From", "To", "Max-Forwards", "Content-Length"}) {
-    const QString name = QString::fromLatin1(single);
-    const auto count = std::count_if(m.headers_.cbegin(), m.headers_.cend(), [&](const SipHeader &h) { return h.name == name; });
-    if (count > 1) return fail(QStringLiteral("repeated %1").arg(name));
-  }
-  for (const QString &via : m.headerValues(QStringLiteral("Via")))
-    if (!parseVia(via)) return fail(QStringLiteral("bad Via"));
-  const QStringList cseq = m.header(QStringLiteral("CSeq")).simplified().split(QLatin1Char(' '));
+  for (const Checked required : {kVia, kFrom, kTo, kCallId, kCSeq})
+    if (value(required).isEmpty()) return fail(QStringLiteral("missing %1").arg(QLatin1String(kCheckedNames[required])));
+  for (const Checked single : {kCallId, kCSeq, kFrom, kTo, kMaxForwards, kContentLength})
+    if (count[single] > 1) return fail(QStringLiteral("repeated %1").arg(QLatin1String(kCheckedNames[single])));
+  for (const qsizetype via : vias)
+    if (!viasWellFormed(m.headers_[via].value)) return fail(QStringLiteral("bad Via"));
+  QStringView cseq[2];
   bool cseqOk = false;
-  const qulonglong cseqNumber = cseq.value(0).toULongLong(&cseqOk);
-  if (cseq.size() != 2 || !cseqOk || cseqNumber > 0xFFFFFFFFull || !isToken(cseq[1])) return fail(QStringLiteral("bad CSeq"));
+  const QString cseqText = value(kCSeq);
+  const qsizetype cseqWords = words(cseqText, cseq, 2);
+  const qulonglong cseqNumber = cseq[0].toULongLong(&cseqOk);
+  if (cseqWords != 2 || !cseqOk || cseqNumber > 0xFFFFFFFFull || !isToken(cseq[1])) return fail(QStringLiteral("bad CSeq"));
   if (m.isRequest_ && cseq[1] != m.method_)
     return fail(QStringLiteral("CSeq method does not match"));
 
-  QByteArray body = data.mid(bodyStart);
-  const QString lengthText = m.header(QStringLiteral("Content-Length"));
+  qsizetype bodySize = data.size() - bodyStart;
+  const QString lengthText = value(kContentLength);
   if (!lengthText.isEmpty()) {
     bool ok = false;
     const qlonglong length = lengthText.toLongLong(&ok);
-    if (!ok || length < 0 || length > body.size()) return fail(QStringLiteral("bad Content-Length"));
-    body.truncate(length);
+    if (!ok || length < 0 || length > bodySize) return fail(QStringLiteral("bad Content-Length"));
+    bodySize = length;
   }
-  m.body_ = body;
+  m.body_ = data.mid(bodyStart, bodySize);
   result.message = std::move(m);
   return result;
 }

@@ -1,56 +1,90 @@
 #include "platform/sipua/sip_text.h"
 
+#include "platform/sipua/sip_scan.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
 
 namespace tavu::sipua {
 
-QStringList splitOutsideQuotes(const QString &text, QChar sep) {
-  QStringList out;
-  QString cur;
+namespace {
+
+// Calls `piece` with each trimmed, non-empty piece of `text` between separators `sep` that stand
+// outside double quotes and angle brackets (a backslash inside quotes escapes the next character).
+template <typename Piece>
+void forEachPiece(QStringView text, QChar sep, Piece piece) {
+  if (!hasChar(text, u'"') && !hasChar(text, u'<')) {
+    // Nothing quoted or bracketed: every separator splits.
+    for (qsizetype start = 0;;) {
+      const qsizetype end = findChar(text, sep.unicode(), start);
+      const QStringView t = text.sliced(start, (end < 0 ? text.size() : end) - start).trimmed();
+      if (!t.isEmpty()) piece(t);
+      if (end < 0) return;
+      start = end + 1;
+    }
+  }
   bool inQuote = false;
   int angle = 0;
+  qsizetype start = 0;
+  const auto flush = [&](qsizetype end) {
+    const QStringView t = text.sliced(start, end - start).trimmed();
+    if (!t.isEmpty()) piece(t);
+  };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (inQuote) {
-      cur += c;
-      if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-        cur += text[++i];
-      } else if (c == QLatin1Char('"')) {
+      if (c == QLatin1Char('\\') && i + 1 < text.size())
+        ++i;
+      else if (c == QLatin1Char('"'))
         inQuote = false;
-      }
-      continue;
-    }
-    if (c == QLatin1Char('"')) {
+    } else if (c == QLatin1Char('"')) {
       inQuote = true;
     } else if (c == QLatin1Char('<')) {
       ++angle;
     } else if (c == QLatin1Char('>') && angle > 0) {
       --angle;
     } else if (c == sep && angle == 0) {
-      const QString t = cur.trimmed();
-      if (!t.isEmpty()) out << t;
-      cur.clear();
-      continue;
+      flush(i);
+      start = i + 1;
     }
-    cur += c;
   }
-  const QString t = cur.trimmed();
-  if (!t.isEmpty()) out << t;
-  return out;
+  flush(text.size());
 }
 
-QString unquoted(const QString &text) {
-  const QString t = text.trimmed();
-  if (t.size() < 2 || !t.startsWith(QLatin1Char('"')) || !t.endsWith(QLatin1Char('"'))) return t;
+QString unquotedView(QStringView text) {
+  const QStringView t = text.trimmed();
+  if (t.size() < 2 || !t.startsWith(QLatin1Char('"')) || !t.endsWith(QLatin1Char('"'))) return t.toString();
   QString out;
+  out.reserve(t.size() - 2);
   for (qsizetype i = 1; i < t.size() - 1; ++i) {
     if (t[i] == QLatin1Char('\\') && i + 1 < t.size() - 1) ++i;
     out += t[i];
   }
   return out;
 }
+
+Params paramsOf(QStringView text) {
+  Params out;
+  forEachPiece(text, QLatin1Char(';'), [&](QStringView piece) {
+    const qsizetype eq = findChar(piece, u'=');
+    if (eq < 0)
+      out.push_back({piece.toString(), QString()});
+    else
+      out.push_back({piece.first(eq).trimmed().toString(), unquotedView(piece.sliced(eq + 1))});
+  });
+  return out;
+}
+
+}  // namespace
+
+QStringList splitOutsideQuotes(const QString &text, QChar sep) {
+  QStringList out;
+  forEachPiece(text, sep, [&](QStringView piece) { out << piece.toString(); });
+  return out;
+}
+
+QString unquoted(const QString &text) { return unquotedView(text); }
 
 QString quoted(const QString &text) {
   QString out = QStringLiteral("\"");
@@ -62,17 +96,7 @@ QString quoted(const QString &text) {
   return out + QLatin1Char('"');
 }
 
-Params parseParams(const QString &text) {
-  Params out;
-  for (const QString &piece : splitOutsideQuotes(text, QLatin1Char(';'))) {
-    const qsizetype eq = piece.indexOf(QLatin1Char('='));
-    if (eq < 0)
-      out.push_back({piece.trimmed(), QString()});
-    else
-      out.push_back({piece.left(eq).trimmed(), unquoted(piece.mid(eq + 1))});
-  }
-  return out;
-}
+Params parseParams(const QString &text) { return paramsOf(text); }
 
 std::optional<QString> paramValue(const Params &params, const QString &name) {
   for (const auto &p : params)
@@ -131,7 +155,7 @@ QString SipUri::toString() const {
 
 std::optional<NameAddr> parseNameAddr(const QString &text) {
   NameAddr out;
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   // The '<' that opens the URI, outside a quoted display name.
   qsizetype lt = -1;
   bool inQuote = false;
@@ -147,21 +171,24 @@ std::optional<NameAddr> parseNameAddr(const QString &text) {
       break;
     }
   }
+  QStringView uri;
   if (lt >= 0) {
-    const qsizetype gt = t.indexOf(QLatin1Char('>'), lt);
+    const qsizetype gt = findChar(t, u'>', lt);
     if (gt < 0) return std::nullopt;
-    out.displayName = unquoted(t.left(lt));
-    out.uri = t.mid(lt + 1, gt - lt - 1).trimmed();
-    const QString rest = t.mid(gt + 1).trimmed();
+    uri = t.sliced(lt + 1, gt - lt - 1).trimmed();
+    const QStringView rest = t.sliced(gt + 1).trimmed();
     if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(';'))) return std::nullopt;
-    out.params = parseParams(rest);
+    if (uri.isEmpty() || hasChar(uri, u' ')) return std::nullopt;
+    out.displayName = unquotedView(t.first(lt));
+    out.params = paramsOf(rest);
   } else {
     if (inQuote) return std::nullopt;
-    const qsizetype semi = t.indexOf(QLatin1Char(';'));
-    out.uri = semi < 0 ? t : t.left(semi).trimmed();
-    if (semi >= 0) out.params = parseParams(t.mid(semi + 1));
+    const qsizetype semi = findChar(t, u';');
+    uri = semi < 0 ? t : t.first(semi).trimmed();
+    if (uri.isEmpty() || hasChar(uri, u' ')) return std::nullopt;
+    if (semi >= 0) out.params = paramsOf(t.sliced(semi + 1));
   }
-  if (out.uri.isEmpty() || out.uri.contains(QLatin1Char(' '))) return std::nullopt;
+  out.uri = uri.toString();
   return out;
 }
 
@@ -173,24 +200,59 @@ QString NameAddr::toString() const {
   return out;
 }
 
-std::optional<Via> parseVia(const QString &text) {
+namespace {
+
+struct ViaParts {
+  QStringView transport;
+  QStringView sentBy;
+  QStringView params;  // after the first ';', or empty
+  bool hasParams = false;
+};
+
+std::optional<ViaParts> splitVia(QStringView text) {
   // No control character but the tab has a place in a Via; a bare CR in one would also come out
   // of the writer as a blank, which reads as another Via.
   const auto isControl = [](QChar c) { return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f; };
   if (std::any_of(text.cbegin(), text.cend(), isControl)) return std::nullopt;
-  const QString t = text.trimmed();
-  const qsizetype sp = t.indexOf(QLatin1Char(' '));
+  const QStringView t = text.trimmed();
+  const qsizetype sp = findChar(t, u' ');
   if (sp < 0) return std::nullopt;
-  const QStringList proto = t.left(sp).split(QLatin1Char('/'));
-  if (proto.size() != 3 || proto[0].compare(QLatin1String("SIP"), Qt::CaseInsensitive) != 0) return std::nullopt;
+  // "SIP" "/" version "/" transport: exactly two slashes.
+  const QStringView protocol = t.first(sp);
+  const qsizetype slash1 = findChar(protocol, u'/');
+  const qsizetype slash2 = slash1 < 0 ? -1 : findChar(protocol, u'/', slash1 + 1);
+  if (slash2 < 0 || findChar(protocol, u'/', slash2 + 1) >= 0 ||
+      protocol.first(slash1).compare(QLatin1String("SIP"), Qt::CaseInsensitive) != 0)
+    return std::nullopt;
+  const QStringView rest = t.sliced(sp + 1).trimmed();
+  const qsizetype semi = findChar(rest, u';');
+  ViaParts parts;
+  parts.transport = protocol.sliced(slash2 + 1);
+  parts.sentBy = (semi < 0 ? rest : rest.first(semi)).trimmed();
+  if (parts.sentBy.isEmpty()) return std::nullopt;
+  if (semi >= 0) {
+    parts.params = rest.sliced(semi + 1);
+    parts.hasParams = true;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::optional<Via> parseVia(const QString &text) {
+  const auto parts = splitVia(text);
+  if (!parts) return std::nullopt;
   Via via;
-  via.transport = proto[2].toUpper();
-  const QString rest = t.mid(sp + 1).trimmed();
-  const qsizetype semi = rest.indexOf(QLatin1Char(';'));
-  via.sentBy = (semi < 0 ? rest : rest.left(semi)).trimmed();
-  if (semi >= 0) via.params = parseParams(rest.mid(semi + 1));
-  if (via.sentBy.isEmpty()) return std::nullopt;
+  via.transport = parts->transport.toString().toUpper();
+  via.sentBy = parts->sentBy.toString();
+  if (parts->hasParams) via.params = paramsOf(parts->params);
   return via;
+}
+
+bool viasWellFormed(QStringView headerValue) {
+  bool ok = true;
+  forEachPiece(headerValue, QLatin1Char(','), [&](QStringView via) { ok = ok && splitVia(via).has_value(); });
+  return ok;
 }
 
 QString randomToken(int length) {

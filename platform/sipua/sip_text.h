@@ -52,6 +52,8 @@ struct Via {
   QString branch() const { return paramValue(params, QStringLiteral("branch")).value_or(QString()); }
 };
 std::optional<Via> parseVia(const QString &text);
+// Whether every Via of one header value (a comma-separated list) parses.
+bool viasWellFormed(QStringView headerValue);
 
 // Random token of [a-z0-9] with the given length (tags, branches, Call-IDs).
 QString randomToken(int length);

@@ -1,8 +1,12 @@
-// Prints how many SIP messages per second the reader and writer handle, and the median
+// Prints how many SIP messages per second the reader handles (ours and, where it is installed, a
+// mature C stack's on the same bytes in the same run), how fast the writer is, and the median
 // REGISTER-to-200 and INVITE-to-ACK round trips through a loopback test proxy.
 //
 //   sipua_bench [rounds]     (default 20 round trips each)
+#include "platform/sipua/bench/message_mix.h"
+#include "platform/sipua/bench/reference_parser.h"
 #include "platform/sipua/sip_message.h"
+#include "platform/sipua/sip_text.h"
 #include "platform/sipua/testing/fake_media.h"
 #include "platform/sipua/testing/recording_listener.h"
 #include "platform/sipua/ws_user_agent.h"
@@ -10,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,21 +27,53 @@ using tavu::testing::KamailioPeer;
 
 namespace {
 
-const QByteArray kInvite =
-    "INVITE sip:1002@tavu.test SIP/2.0\r\n"
-    "Via: SIP/2.0/WSS a.invalid;branch=z9hG4bK776asdhds\r\n"
-    "Record-Route: <sip:127.0.0.1:5060;transport=ws;lr>\r\n"
-    "Max-Forwards: 70\r\n"
-    "From: \"Sara Ahmadi\" <sip:1001@tavu.test>;tag=1928301774\r\n"
-    "To: <sip:1002@tavu.test>\r\n"
-    "Call-ID: a84b4c76e66710@pc33.invalid\r\n"
-    "CSeq: 314159 INVITE\r\n"
-    "Contact: <sip:x8a@a.invalid;transport=ws>\r\n"
-    "Allow: INVITE, ACK, CANCEL, BYE, UPDATE, REFER, NOTIFY, OPTIONS, INFO, MESSAGE\r\n"
-    "User-Agent: Tavu Phone\r\n"
-    "Content-Type: application/sdp\r\n"
-    "Content-Length: 31\r\n\r\n"
-    "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\n";
+// What a line reads of every message: the From tag, Call-ID, CSeq, the top Via's branch and
+// Content-Length. Answers a number made of them (so nothing is optimised away), -1 on failure.
+long long ourRead(const QByteArray &message) {
+  const ParseResult parsed = parseSipMessage(message);
+  if (!parsed.message) return -1;
+  const SipMessage &m = *parsed.message;
+  const auto from = parseNameAddr(m.header(QStringLiteral("From")));
+  const QStringList vias = m.headerValues(QStringLiteral("Via"));
+  const auto via = vias.isEmpty() ? std::nullopt : parseVia(vias.front());
+  if (!from || !via) return -1;
+  return static_cast<long long>(m.cseqNumber()) + m.header(QStringLiteral("Content-Length")).toLongLong() +
+         m.header(QStringLiteral("Call-ID")).size() + from->tag().size() + via->branch().size();
+}
+
+// Messages per second of one reader over the whole mix, `passes` times.
+template <typename Read>
+double readRate(Read read, int passes) {
+  const QList<QByteArray> &mix = bench::messageMix();
+  long long sum = 0;
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < passes; ++i)
+    for (const QByteArray &message : mix) sum += read(message);
+  const double rate = passes * mix.size() / (t.nsecsElapsed() / 1e9);
+  return sum < 0 ? 0 : rate;
+}
+
+// Spins the event loop until `done` is called or the time runs out (no polling sleeps, so the
+// round trips are not rounded up to a poll interval).
+class EventWait {
+ public:
+  bool wait(int ms) {
+    if (done_) return true;
+    QTimer::singleShot(ms, &loop_, &QEventLoop::quit);
+    loop_.exec();
+    return done_;
+  }
+  void done() {
+    done_ = true;
+    loop_.quit();
+  }
+  void reset() { done_ = false; }
+
+ private:
+  QEventLoop loop_;
+  bool done_ = false;
+};
 
 double median(QList<double> v) {
   if (v.isEmpty()) return 0;
@@ -55,9 +93,12 @@ UaSettings settingsFor(const KamailioPeer &peer, const QString &user) {
 class RegisterTimer final : public UaListener {
  public:
   QElapsedTimer clock;
+  EventWait registered;
   double ms = -1;
   void onRegistrationState(RegistrationState s, const Cause &) override {
-    if (s == RegistrationState::Registered && ms < 0) ms = clock.nsecsElapsed() / 1e6;
+    if (s != RegistrationState::Registered || ms >= 0) return;
+    ms = clock.nsecsElapsed() / 1e6;
+    registered.done();
   }
   void onTransportState(TransportState s, const Cause &) override {
     if (s == TransportState::Connected) clock.start();
@@ -69,12 +110,15 @@ class RegisterTimer final : public UaListener {
 class AutoAnswer final : public UaListener {
  public:
   QElapsedTimer *clock = nullptr;
+  EventWait confirmed;
   double ms = -1;
   void onRegistrationState(RegistrationState, const Cause &) override {}
   void onTransportState(TransportState, const Cause &) override {}
   void onCallState(const std::shared_ptr<Call> &call, CallState s, Originator, const Cause &) override {
     if (s == CallState::CallInitiation) call->answer({});
-    if (s == CallState::Confirmed && ms < 0) ms = clock->nsecsElapsed() / 1e6;
+    if (s != CallState::Confirmed || ms >= 0) return;
+    ms = clock->nsecsElapsed() / 1e6;
+    confirmed.done();
   }
 };
 
@@ -85,19 +129,33 @@ int main(int argc, char **argv) {
   const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 20;
 
   {
-    constexpr int n = 100000;
+    // Five interleaved rounds, so both readers see the same load; the median of each is shown.
+    constexpr int passes = 20000;
+    const bool reference = bench::referenceParserAvailable();
+    QList<double> ours, theirs;
+    for (int round = 0; round < 5; ++round) {
+      ours << readRate(ourRead, passes);
+      if (reference) theirs << readRate(bench::referenceRead, passes);
+    }
+    if (median(ours) == 0 || (reference && median(theirs) == 0)) {
+      std::fprintf(stderr, "a reader refused a message of the mix\n");
+      return 1;
+    }
+    std::printf("parse and read: %.0f messages/s (REGISTER, 401, INVITE, 200, BYE, NOTIFY)\n", median(ours));
+    if (reference)
+      std::printf("reference C stack on the same bytes: %.0f messages/s (ours is %.2fx)\n", median(theirs),
+                  median(ours) / median(theirs));
+    else
+      std::printf("reference C stack: not installed (libsofia-sip-ua-dev)\n");
+
+    QList<SipMessage> parsed;
+    for (const QByteArray &message : bench::messageMix()) parsed << *parseSipMessage(message).message;
+    qsizetype bytes = 0;
     QElapsedTimer t;
     t.start();
-    qsizetype bytes = 0;
-    for (int i = 0; i < n; ++i) bytes += parseSipMessage(kInvite).message->headers().size();
-    const double parseRate = n / (t.nsecsElapsed() / 1e9);
-    const SipMessage m = *parseSipMessage(kInvite).message;
-    t.restart();
-    for (int i = 0; i < n; ++i) bytes += m.serialize().size();
-    const double writeRate = n / (t.nsecsElapsed() / 1e9);
-    std::printf("parse:     %.0f messages/s (INVITE with SDP, %lld bytes)\n", parseRate,
-                static_cast<long long>(kInvite.size()));
-    std::printf("serialise: %.0f messages/s\n", writeRate);
+    for (int i = 0; i < passes; ++i)
+      for (const SipMessage &m : parsed) bytes += m.serialize().size();
+    std::printf("serialise: %.0f messages/s\n", passes * parsed.size() / (t.nsecsElapsed() / 1e9));
     if (bytes == 0) return 1;
   }
 
@@ -114,7 +172,7 @@ int main(int argc, char **argv) {
     RegisterTimer timer;
     agent.addListener(&timer);
     QCoro::waitFor(agent.start(settingsFor(peer, QStringLiteral("1001"))));
-    if (!QTest::qWaitFor([&] { return timer.ms >= 0; }, 5000)) return 1;
+    if (!timer.registered.wait(5000)) return 1;
     registers << timer.ms;
     agent.removeListener(&timer);
     agent.stop();
@@ -134,11 +192,12 @@ int main(int argc, char **argv) {
     b.addListener(&answer);
     clock.start();
     auto call = a.call(QStringLiteral("1002"), {});
-    if (!call || !QTest::qWaitFor([&] { return answer.ms >= 0; }, 5000)) return 1;
+    if (!call || !answer.confirmed.wait(5000)) return 1;
     invites << answer.ms;
     b.removeListener(&answer);
     call->hangup();
-    QTest::qWait(20);
+    EventWait settle;
+    settle.wait(20);
   }
   std::printf("INVITE to ACK (407 challenge, auto-answer): median %.2f ms over %d\n", median(invites), rounds);
   a.stop();

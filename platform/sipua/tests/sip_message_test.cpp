@@ -55,6 +55,17 @@ class SipMessageTest : public QObject {
     QCOMPARE(m.body(), QByteArray("v=0\r"));
   }
 
+  void trimsEveryKindOfWhiteSpaceAroundValues() {
+    const QByteArray wire = crlf("OPTIONS sip:a@b SIP/2.0\nVia: SIP/2.0/WS a;branch=z9hG4bKx\nFrom: <sip:a@b>;tag=1\n"
+                                 "To: <sip:c@b>\nCall-ID: x\nCSeq: 1 OPTIONS\nSubject: \t\xC2\xA0 hi there \xE3\x80\x80\n"
+                                 "X-Long-Name-Nobody-Else-Knows-About-At-All: v\n\n");
+    const ParseResult r = parseSipMessage(wire);
+    QVERIFY2(r.message, qPrintable(r.error));
+    QCOMPARE(r.message->header(QStringLiteral("subject")), QStringLiteral("hi there"));
+    QCOMPARE(r.message->header(QStringLiteral("x-long-name-nobody-else-knows-about-at-all")), QStringLiteral("v"));
+    QCOMPARE(r.message->headers().back().name, QStringLiteral("X-Long-Name-Nobody-Else-Knows-About-At-All"));
+  }
+
   void writesWhatItReads() {
     const SipMessage m = *parseSipMessage(kInvite).message;
     const QByteArray wire = m.serialize();
@@ -111,6 +122,7 @@ class SipMessageTest : public QObject {
     QTest::newRow("space in the URI") << crlf("OPTIONS sip:a b@c SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
     QTest::newRow("control in the URI") << crlf("OPTIONS sip:a\x01@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
     QTest::newRow("Via without sent-by") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "Via: SIP/2.0/WS\nCSeq: 1 OPTIONS\n\n") << true << 400;
+    QTest::newRow("folded Via that is no Via") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "Via: SIP/2.0/WS c;branch=z9hG4bKz,\n nonsense\nCSeq: 1 OPTIONS\n\n") << true << 400;
     QTest::newRow("second Via value") << crlf("OPTIONS sip:a@b SIP/2.0\nv: SIP/2.0/WS a;branch=z9hG4bKy, nonsense\n" + head + "CSeq: 1 OPTIONS\n\n") << true << 400;
     for (const char *repeated : {"Call-ID: y", "i: y", "CSeq: 1 OPTIONS", "From: <sip:e@f>;tag=2", "t: <sip:c@b>", "Max-Forwards: 70\nMax-Forwards: 69",
                                  "Content-Length: 0\nl: 0", "Content-Length: 0\nContent-Length: 2"})
@@ -139,6 +151,13 @@ class SipMessageTest : public QObject {
     QTest::newRow("version in lower case") << crlf("OPTIONS sip:a@b sip/2.0\n" + head + "CSeq: 1 OPTIONS\n\n");
     QTest::newRow("blank lines before the request") << crlf("\n\nOPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n\n");
     QTest::newRow("white space around the colon") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq \t:  1 OPTIONS\n\n");
+    QTest::newRow("names in any case") << crlf("OPTIONS sip:a@b SIP/2.0\nvIA: SIP/2.0/WS a;branch=z9hG4bKx\nfrom: <sip:a@b>;tag=1\n"
+                                               "TO: <sip:c@b>\ncall-id: x\ncseq: 1 OPTIONS\n\n");
+    QTest::newRow("a Via folded onto the next line")
+        << crlf("OPTIONS sip:a@b SIP/2.0\nVia: SIP/2.0/WS a\n ;branch=z9hG4bKx\nFrom: <sip:a@b>;tag=1\nTo: <sip:c@b>\n"
+                "Call-ID: x\nCSeq: 1 OPTIONS\n\n");
+    QTest::newRow("a long name of our own") << crlf("OPTIONS sip:a@b SIP/2.0\n" + head + "CSeq: 1 OPTIONS\n" +
+                                                   "X-" + QByteArray(40, 'n') + ": 1\n\n");
   }
   void toleratesWhatTheGrammarAllows() {
     QFETCH(QByteArray, data);
