@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QSslError>
 #include <QWebSocket>
 #include <QWebSocketHandshakeOptions>
 
@@ -34,6 +35,41 @@ int WsTransport::recoveryDelayMs(int attempt, int minSeconds, int maxSeconds, do
   const double base = qMin(maxMs, minMs * std::pow(2.0, qBound(0, attempt, 20)));
   const double jittered = base * (0.8 + 0.4 * qBound(0.0, jitter, 1.0));
   return static_cast<int>(qBound(minMs, jittered, maxMs));
+}
+
+QString WsTransport::certificateRefusal(const QList<QSslError> &errors) {
+  QStringList why;
+  for (const QSslError &e : errors) {
+    QString text;
+    switch (e.error()) {
+      case QSslError::SelfSignedCertificate:
+      case QSslError::SelfSignedCertificateInChain:
+      case QSslError::UnableToGetIssuerCertificate:
+      case QSslError::UnableToGetLocalIssuerCertificate:
+      case QSslError::UnableToVerifyFirstCertificate:
+      case QSslError::CertificateUntrusted:
+      case QSslError::InvalidCaCertificate:
+        text = QStringLiteral("the server's certificate is not from a trusted authority");
+        break;
+      case QSslError::CertificateExpired:
+        text = QStringLiteral("the server's certificate has expired");
+        break;
+      case QSslError::CertificateNotYetValid:
+        text = QStringLiteral("the server's certificate is not valid yet");
+        break;
+      case QSslError::HostNameMismatch:
+        text = QStringLiteral("the server's certificate is for another host name");
+        break;
+      case QSslError::CertificateRevoked:
+        text = QStringLiteral("the server's certificate was revoked");
+        break;
+      default:
+        text = e.errorString();
+        break;
+    }
+    if (!why.contains(text)) why << text;
+  }
+  return why.isEmpty() ? QString() : QStringLiteral("Certificate refused: ") + why.join(QStringLiteral("; "));
 }
 
 void WsTransport::open(const QUrl &url, int recoveryMinSeconds, int recoveryMaxSeconds) {
@@ -81,6 +117,7 @@ void WsTransport::connectNow() {
   if (!open_) return;
   dropSocket();
   socketFailed_ = false;
+  certificateRefused_.clear();
   auto *s = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
   socket_ = s;
   s->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
@@ -96,8 +133,10 @@ void WsTransport::connectNow() {
     if (!connected_) onDisconnected();
   });
   connect(s, &QWebSocket::pong, this, [this] { cancelTimer(pongTimer_); });
-  connect(s, &QWebSocket::sslErrors, this, [](const QList<QSslError> &errors) {
+  // Certificate errors are never ignored: the handshake fails, and the reason says why.
+  connect(s, &QWebSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
     for (const auto &e : errors) qCWarning(lcSip) << "TLS error:" << e.errorString();
+    certificateRefused_ = certificateRefusal(errors);
   });
   QWebSocketHandshakeOptions options;
   options.setSubprotocols({QStringLiteral("sip")});
@@ -123,8 +162,12 @@ void WsTransport::onConnected() {
 
 void WsTransport::onDisconnected() {
   // Qt reports 1000 when the connection just broke; without a close frame it is 1006.
-  const int code = socket_ && !socketFailed_ ? static_cast<int>(socket_->closeCode()) : 1006;
-  const QString reason = socket_ ? socket_->closeReason() : QString();
+  int code = socket_ && !socketFailed_ ? static_cast<int>(socket_->closeCode()) : 1006;
+  QString reason = socket_ ? socket_->closeReason() : QString();
+  if (!certificateRefused_.isEmpty()) {
+    code = kTlsHandshakeFailed;
+    reason = certificateRefused_;
+  }
   connected_ = false;
   cancelTimer(pingTimer_);
   cancelTimer(pongTimer_);

@@ -9,13 +9,18 @@
 #include "platform/timing/clock.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 
+class QSslError;
 class QWebSocket;
 
 namespace tavu::sipua {
+
+// The close code for a connection whose TLS handshake failed.
+inline constexpr int kTlsHandshakeFailed = 1015;
 
 class WsTransport : public QObject {
   Q_OBJECT
@@ -28,6 +33,8 @@ class WsTransport : public QObject {
   // The wait before reconnect attempt n (0-based): min·2ⁿ, jittered by ±20 %, held to
   // [min, max]. jitter is a value in [0, 1) (0.5: no jitter).
   static int recoveryDelayMs(int attempt, int minSeconds, int maxSeconds, double jitter);
+  // Why the server's certificate was refused, in words a user can act on ("" for no errors).
+  static QString certificateRefusal(const QList<QSslError> &errors);
 
   void open(const QUrl &url, int recoveryMinSeconds, int recoveryMaxSeconds);
   // Closes for good: no reconnect, and no signal after it returns.
@@ -39,7 +46,8 @@ class WsTransport : public QObject {
  signals:
   void connecting();
   void connected();
-  // closeCode: the WebSocket close code (1006 when the connection just dropped).
+  // closeCode: the WebSocket close code (1006 when the connection just dropped, 1015 when the
+  // server's certificate was refused: the reason then says why).
   void disconnected(int closeCode, const QString &reason);
   void messageReceived(const QByteArray &data);
 
@@ -61,6 +69,7 @@ class WsTransport : public QObject {
   bool open_ = false;
   bool connected_ = false;
   bool socketFailed_ = false;  // the socket reported an error: the connection broke
+  QString certificateRefused_;  // why the TLS handshake refused the server, if it did
   int attempt_ = 0;
   Clock::TimerId reconnectTimer_ = 0;
   Clock::TimerId pingTimer_ = 0;

@@ -167,6 +167,10 @@ void WsUserAgent::onDisconnected(int closeCode, const QString &reason) {
   if (registered_) setRegistered(false, RegistrationState::Unregistered, Cause{std::nullopt, std::nullopt, causes::kConnectionError});
   const Cause cause{closeCode, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason), std::nullopt};
   deliver([cause](UaListener *l) { l->onTransportState(TransportState::Disconnected, cause); });
+  // A refused certificate will not go away by trying again soon: the registration has failed,
+  // and the reason says why (the transport still retries, in case the server is mended).
+  if (closeCode == kTlsHandshakeFailed && wantRegistered_)
+    setRegistered(false, RegistrationState::RegistrationFailed, Cause{std::nullopt, reason, causes::kConnectionError});
 }
 
 bool WsUserAgent::sendMessage(const SipMessage &message) {

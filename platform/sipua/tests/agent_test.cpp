@@ -5,9 +5,15 @@
 #include "platform/timing/testing/manual_clock.h"
 #include "platform/sipua/sip_text.h"
 #include "platform/sipua/testing/recording_listener.h"
+#include "platform/sipua/ws_transport.h"
 #include "platform/sipua/ws_user_agent.h"
 #include "scripted_peer.h"
 
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavu::sipua;
@@ -35,6 +41,26 @@ QStringList headerLines(const QByteArray &text, const QByteArray &name) {
   for (const QByteArray &line : text.split('\n'))
     if (line.startsWith(name + ": ")) values << QString::fromUtf8(line.mid(name.size() + 2)).trimmed();
   return values;
+}
+
+// A server certificate made for this run, signed by nobody the agent trusts.
+std::optional<QSslConfiguration> untrustedServer(const QString &dir) {
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                 QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
+                 dir + QStringLiteral("/cert.pem"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                 QStringLiteral("/CN=localhost"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) return std::nullopt;
+  const auto certificates = QSslCertificate::fromPath(dir + QStringLiteral("/cert.pem"));
+  QFile keyFile(dir + QStringLiteral("/key.pem"));
+  if (certificates.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) return std::nullopt;
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificate(certificates.front());
+  tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+  tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+  return tls;
 }
 
 }  // namespace
@@ -397,6 +423,49 @@ class AgentTest : public QObject {
     answersNextOptions(0);
     qInstallMessageHandler(previous);
     QCOMPARE(drops.size(), 1);
+  }
+
+  void certificateRefusalsSayWhy_data() {
+    QTest::addColumn<QList<QSslError>>("errors");
+    QTest::addColumn<QString>("why");
+    const QString prefix = QStringLiteral("Certificate refused: the server's certificate ");
+    QTest::newRow("none") << QList<QSslError>{} << QString();
+    QTest::newRow("self-signed") << QList<QSslError>{QSslError(QSslError::SelfSignedCertificate)}
+                                 << prefix + QStringLiteral("is not from a trusted authority");
+    QTest::newRow("expired") << QList<QSslError>{QSslError(QSslError::CertificateExpired)} << prefix + QStringLiteral("has expired");
+    QTest::newRow("another host") << QList<QSslError>{QSslError(QSslError::HostNameMismatch)}
+                                  << prefix + QStringLiteral("is for another host name");
+    QTest::newRow("untrusted chain, said once, and expired")
+        << QList<QSslError>{QSslError(QSslError::UnableToGetLocalIssuerCertificate),
+                            QSslError(QSslError::UnableToVerifyFirstCertificate), QSslError(QSslError::CertificateExpired)}
+        << prefix + QStringLiteral("is not from a trusted authority; the server's certificate has expired");
+  }
+  void certificateRefusalsSayWhy() {
+    QFETCH(QList<QSslError>, errors);
+    QFETCH(QString, why);
+    QCOMPARE(WsTransport::certificateRefusal(errors), why);
+  }
+
+  // A wss:// server whose certificate is not trusted: the registration fails with the reason,
+  // instead of the line trying to register for ever without a word.
+  void refusedCertificateFailsTheRegistration() {
+    QTemporaryDir dir;
+    const auto tls = untrustedServer(dir.path());
+    QVERIFY2(tls, "openssl could not make a certificate");
+    ScriptedPeer secure;
+    url_ = secure.listenSecure(*tls);
+    UaSettings s;
+    s.webSocketUrl = url_;
+    s.sipUri = QStringLiteral("sip:1001@tavu.test");
+    s.password = QStringLiteral("secret");
+    QCoro::waitFor(agent_->start(s));
+    QTRY_VERIFY(events_.hasRegistration(RegistrationState::RegistrationFailed));
+    QCOMPARE(events_.registrations.back().second.reasonPhrase,
+             QStringLiteral("Certificate refused: the server's certificate is not from a trusted authority"));
+    QVERIFY(events_.hasTransport(TransportState::Disconnected));
+    QCOMPARE(events_.transports.back().second.statusCode, kTlsHandshakeFailed);
+    QCOMPARE(secure.connections(), 0);
+    QVERIFY(!agent_->isRegistered());
   }
 
   void reconnectsWithBackoffAndRegistersAgain() {

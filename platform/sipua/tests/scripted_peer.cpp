@@ -30,8 +30,20 @@ void ScriptedPeer::attach(QWebSocket *s) {
   });
 }
 
+QUrl ScriptedPeer::listenSecure(const QSslConfiguration &tls) {
+  server_ = std::make_unique<QWebSocketServer>(QStringLiteral("peer"), QWebSocketServer::SecureMode);
+  server_->setSslConfiguration(tls);
+  QUrl url = listenOn();
+  url.setScheme(QStringLiteral("wss"));
+  return url;
+}
+
 QUrl ScriptedPeer::listen() {
   server_ = std::make_unique<QWebSocketServer>(QStringLiteral("peer"), QWebSocketServer::NonSecureMode);
+  return listenOn();
+}
+
+QUrl ScriptedPeer::listenOn() {
   server_->setSupportedSubprotocols({QStringLiteral("sip")});
   server_->listen(QHostAddress::LocalHost, 0);
   connect(server_.get(), &QWebSocketServer::newConnection, this, [this] {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QSslConfiguration;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -24,8 +25,10 @@ class ScriptedPeer : public QObject {
   ScriptedPeer();
   ~ScriptedPeer() override;
 
-  // Server mode: a ws://127.0.0.1:<port> URL that accepts the "sip" subprotocol.
+  // Server mode: a ws://127.0.0.1:<port> URL that accepts the "sip" subprotocol; or, given a
+  // certificate and its key, a wss:// one.
   QUrl listen();
+  QUrl listenSecure(const QSslConfiguration &tls);
   bool waitConnected(int ms = 5000);
   void dropConnection();  // closes the agent's connection abruptly
 
@@ -54,6 +57,7 @@ class ScriptedPeer : public QObject {
   SipMessage inDialog(const SipMessage &invite, const QString &method, int cseq) const;
 
  private:
+  QUrl listenOn();
   void attach(QWebSocket *s);
   std::unique_ptr<QWebSocketServer> server_;
   QPointer<QWebSocket> socket_;
