@@ -12,6 +12,7 @@ inline const QString status = QStringLiteral("status");
 inline const QString configuration = QStringLiteral("configuration");
 inline const QString directory = QStringLiteral("directory");
 inline const QString voicemail = QStringLiteral("voicemail");
+inline const QString inbox = QStringLiteral("inbox");  // chat conversations and messages
 inline const QString connected = QStringLiteral("connected");
 
 }  // namespace tavu::topic

@@ -255,11 +255,17 @@ QCoro::Task<SignInResult> signIn(ImplPtr d, QString path, Json body) {
 
 QCoro::Task<> post(ImplPtr d, QString path, Json body) { co_await send(d, Method::post, path, {}, std::move(body)); }
 
+// The list under `key` of the answer to a GET; its items are left to the caller's reader.
+QCoro::Task<Json> listAt(ImplPtr d, QString path, const char *key, Query query = {}) {
+  const Json answer = co_await send(d, Method::get, path, std::move(query));
+  co_return json::requireList(answer, key);
+}
+
 // The list of objects under `key` of the answer to a GET.
 QCoro::Task<Json> objectList(ImplPtr d, QString path, const char *key,
                              Query query = {}) {
-  const Json answer = co_await send(d, Method::get, path, std::move(query));
-  const Json &list = json::requireList(answer, key);
+  QCoro::Task<Json> fetching = listAt(std::move(d), std::move(path), key, std::move(query));
+  const Json list = co_await std::move(fetching);
   for (const Json &item : list) json::requireObject(item, key);
   co_return list;
 }
@@ -446,7 +452,7 @@ QCoro::Task<HistoryResult> TavuApi::history(const QSet<QString> &ownExtensions, 
 }
 
 QCoro::Task<Json> TavuApi::chatConversations() const {
-  return objectList(d_, QStringLiteral("/api/phone/inbox/conversations"), "conversations");
+  return listAt(d_, QStringLiteral("/api/phone/inbox/conversations"), "conversations");
 }
 
 QCoro::Task<QString> TavuApi::chatStart(const QStringList &usernames) const {

@@ -106,7 +106,7 @@ class TavuApi {
   QCoro::Task<Json> voicemailGreetingMailboxes() const;
   QCoro::Task<> removeVoicemailGreeting(const QString &context, const QString &mailbox, const QString &kind) const;
   QCoro::Task<HistoryResult> history(const QSet<QString> &ownExtensions, std::int64_t offset = 0) const;
-  // The list of conversation objects.
+  // The "conversations" list; its reader checks each item, so one bad item costs only itself.
   QCoro::Task<Json> chatConversations() const;
   // The new conversation's id.
   QCoro::Task<QString> chatStart(const QStringList &usernames) const;

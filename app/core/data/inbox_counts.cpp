@@ -3,6 +3,5 @@
 namespace tavu {
 
 const state::Provider<int> unreadFeedbackProvider(QStringLiteral("unreadFeedbackProvider"), [](state::Ref &) { return 0; });
-const state::Provider<int> unreadChatProvider(QStringLiteral("unreadChatProvider"), [](state::Ref &) { return 0; });
 
 }  // namespace tavu

@@ -1,12 +1,12 @@
 #pragma once
-// The inbox badge's counts of unread feedback recordings and unread chat messages. Neither list
-// exists in this build yet, so both are 0; the feedback list and the chat give them their counts.
+// The inbox badge's count of unread feedback recordings. The feedback list does not exist in this
+// build yet, so it is 0; the feedback list gives it its count. The chat's count is
+// unreadChatProvider (core/chat/chat_providers.h).
 
 #include "platform/state/state.h"
 
 namespace tavu {
 
 extern const state::Provider<int> unreadFeedbackProvider;
-extern const state::Provider<int> unreadChatProvider;
 
 }  // namespace tavu

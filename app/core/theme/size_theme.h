@@ -84,6 +84,10 @@ struct SizeTheme {
   Q_PROPERTY(int profileSheetWidth MEMBER profileSheetWidth)
   Q_PROPERTY(int profileAvatar MEMBER profileAvatar)
   Q_PROPERTY(int profileBadge MEMBER profileBadge)
+  Q_PROPERTY(int chatRowHeight MEMBER chatRowHeight)
+  Q_PROPERTY(int chatListWidth MEMBER chatListWidth)
+  Q_PROPERTY(int chatWideFrom MEMBER chatWideFrom)
+  Q_PROPERTY(int chatListClearance MEMBER chatListClearance)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -126,6 +130,10 @@ struct SizeTheme {
   int badgeHeight = 18, dialButtonSize = 56, accountChipHeight = 56, accountMenuRowHeight = 40;
   // The profile sheet: the widest its dialog grows, the photo control and its corner badges.
   int profileSheetWidth = 400, profileAvatar = 104, profileBadge = 28;
+  // The chat list: a conversation's row, the list's width beside the open conversation, the tab
+  // width from which they stand side by side, and the room below the last row that keeps it
+  // clear of the floating "New chat" button.
+  int chatRowHeight = 72, chatListWidth = 340, chatWideFrom = 720, chatListClearance = 64;
 };
 
 }  // namespace tavu

@@ -1,5 +1,6 @@
 #include "features/shell/home_shell_model.h"
 
+#include "core/chat/chat_providers.h"
 #include "core/data/data_counts.h"
 #include "core/data/inbox_counts.h"
 #include "core/l10n/display_preferences.h"

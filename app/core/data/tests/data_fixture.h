@@ -14,6 +14,9 @@
 #include "tools/phone-system/phone_system.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +85,16 @@ class DataFixture {
     if (body) answer.body = QByteArray::fromStdString(body->dump());
     answer.held = held;
     phone.script(answer);
+  }
+
+  // A change through one of the test telephone system's loopback admin endpoints ("/admin/chat");
+  // true once it was answered 200.
+  bool admin(const QString &path, const Json &body) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(phone.address() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(body.dump())));
+    return QTest::qWaitFor([&] { return reply->isFinished(); }, 5000) && reply->error() == QNetworkReply::NoError;
   }
 
   // A fixture file of the test telephone system.

@@ -1,0 +1,7 @@
+#include "core/navigation/inbox_kind.h"
+
+namespace tavu {
+
+const state::NotifierProvider<InboxKindController> inboxKindProvider(QStringLiteral("inboxKindProvider"));
+
+}  // namespace tavu
