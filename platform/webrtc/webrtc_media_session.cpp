@@ -216,19 +216,20 @@ void WebRtcMediaSession::buildPipeline() {
   gst_bus_set_sync_handler(
       bus,
       [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
+        // A message the handler drops is the handler's to release. Each one holds its source
+        // element: one kept was a whole send chain, a jitter buffer and a network sink left
+        // behind by every ended call. Nothing reads the bus itself, so nothing is left on it.
         const auto type = GST_MESSAGE_TYPE(message);
         if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING || type == GST_MESSAGE_ELEMENT ||
             type == GST_MESSAGE_LATENCY) {
           auto *hook = static_cast<Hook *>(data);
-          std::shared_ptr<GstMessage> ref(gst_message_ref(message), gst_message_unref);
+          std::shared_ptr<GstMessage> owned(message, gst_message_unref);
           WebRtcMediaSession *s = hook->session;
-          hook->relay->post([s, ref] { s->handleBusMessage(ref.get()); });
-          return GST_BUS_DROP;
+          hook->relay->post([s, owned] { s->handleBusMessage(owned.get()); });
+        } else {
+          gst_message_unref(message);
         }
-        // The rest stays on the bus until the pipeline stops, which empties it. Dropping them
-        // here kept every ended call's webrtcbin (and its running ICE agent) alive for good;
-        // they come while a call starts, not while it runs.
-        return GST_BUS_PASS;
+        return GST_BUS_DROP;
       },
       new Hook{relay_, this}, freeHookNotify);
   gst_object_unref(bus);

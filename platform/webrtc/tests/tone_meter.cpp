@@ -31,8 +31,8 @@ GstElement *ToneMeter::element() {
                                       "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING, "interleaved", nullptr);
   g_object_set(sink_, "caps", caps, "max-buffers", 400u, "drop", TRUE, "sync", TRUE, "emit-signals", FALSE, nullptr);
   gst_caps_unref(caps);
+  // The meter keeps the reference it sinks; the pipeline takes one of its own.
   gst_object_ref_sink(sink_);
-  gst_object_ref(sink_);
   return sink_;
 }
 

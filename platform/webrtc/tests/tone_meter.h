@@ -19,8 +19,8 @@ class ToneMeter {
   ToneMeter(const ToneMeter &) = delete;
   ToneMeter &operator=(const ToneMeter &) = delete;
 
-  // A new sink for a pipeline (the meter keeps a reference; one element per meter); forgets
-  // what the previous one heard.
+  // A new sink for a pipeline (the meter keeps a reference of its own, the bin takes another;
+  // one element per meter); forgets what the previous one heard.
   GstElement *element();
 
   void poll();
