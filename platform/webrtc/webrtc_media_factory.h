@@ -33,6 +33,10 @@ struct WebRtcMediaOptions {
   int jitterLatencyMs = 100;
   // Echo cancellation and noise suppression (webrtcdsp) where the element is installed.
   bool voiceProcessing = true;
+  // How much audio the microphone and the speaker move at each wake-up of their threads (and of
+  // the sound server's, and of the chain behind them): one Opus frame. Zero leaves the device
+  // elements' own period (10 ms in GStreamer), which wakes everything twice as often.
+  std::chrono::milliseconds devicePeriod{20};
   // The timers of the sessions (gathering bound, microphone check, tone pacing). Unset: the
   // system clock.
   std::shared_ptr<Clock> clock;

@@ -113,6 +113,33 @@ QChar toneOf(int event) {
 
 std::atomic<int> sessionCounter{0};
 
+// Sets a device element's period (GStreamer's audio sources and sinks take 10 ms unless told),
+// keeping its buffer at least two periods long. Elements without one are left as they are.
+void setPeriod(GstElement *element, gint64 periodUs) {
+  GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "latency-time");
+  if (!spec || spec->value_type != G_TYPE_INT64) return;
+  gint64 bufferUs = 0;
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time"))
+    g_object_get(element, "buffer-time", &bufferUs, nullptr);
+  if (bufferUs > 0 && bufferUs < 2 * periodUs) g_object_set(element, "buffer-time", 2 * periodUs, nullptr);
+  g_object_set(element, "latency-time", periodUs, nullptr);
+}
+
+// The device's period, also for the element a bin makes inside it later (autoaudiosrc and
+// autoaudiosink pick theirs when they open, before they start).
+void useDevicePeriod(GstElement *device, std::chrono::milliseconds period) {
+  if (period.count() <= 0) return;
+  const gint64 periodUs = gint64(period.count()) * 1000;
+  setPeriod(device, periodUs);
+  if (!GST_IS_BIN(device)) return;
+  g_signal_connect_data(
+      device, "deep-element-added",
+      G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer data) {
+        setPeriod(element, *static_cast<gint64 *>(data));
+      }),
+      new gint64(periodUs), [](gpointer data, GClosure *) { delete static_cast<gint64 *>(data); }, GConnectFlags(0));
+}
+
 // How often a started microphone is looked at until its first buffer, and how long one that
 // plays may take to send it before its streaming thread is looked at.
 constexpr std::chrono::milliseconds kSourceCheck{200};
@@ -193,6 +220,7 @@ GstElement *WebRtcMediaSession::makeSourceElement() {
                   : options_.devices  ? options_.devices->createSource()
                                       : gst_element_factory_make("autoaudiosrc", nullptr);
   if (!e) throw MediaError(QStringLiteral("User Denied Media Access"), QStringLiteral("no microphone to open"));
+  useDevicePeriod(e, options_.devicePeriod);
   return e;
 }
 
@@ -201,6 +229,7 @@ GstElement *WebRtcMediaSession::makeSinkElement() {
                   : options_.devices  ? options_.devices->createSink()
                                       : gst_element_factory_make("autoaudiosink", nullptr);
   if (!e) throw MediaError(kWebRtcError, QStringLiteral("no speaker to play the call"));
+  useDevicePeriod(e, options_.devicePeriod);
   return e;
 }
 

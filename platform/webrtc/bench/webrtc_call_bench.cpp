@@ -1,10 +1,21 @@
-// Benchmark of the call media on loopback (not a test): set-up time from the offer to the first
-// decoded audio at both ends, CPU time per second of a two-way Opus call, memory per call.
+// Benchmark of the call media on loopback (not a test).
 //
 //   webrtc_call_bench [calls=5] [cpu-seconds=10]
+//       Set-up time from the offer to the first decoded audio at both ends, CPU time per second
+//       of a two-way Opus call, memory per call.
+//   webrtc_call_bench cost [rounds=5] [seconds=8]
+//       What a call end costs in each configuration, measured side by side: every round runs one
+//       call of each, in turn, and the figure is the median over the rounds. The configurations
+//       add one part at a time (echo canceller, real devices, their period), so their
+//       differences attribute the cost. Real devices are the default source and sink of a
+//       private PulseAudio server (null devices) that the benchmark starts.
+//   webrtc_call_bench memory [calls=100]
+//       Private memory while calls are placed and ended one after another, in the program's
+//       configuration: after the first ten and after all of them.
 //
 // The process warms the media up first, as the program does when it starts.
 
+#include "platform/audio/testing/private_pulse.h"
 #include "platform/webrtc/media_warm_up.h"
 #include "platform/webrtc/tests/spin_until.h"
 #include "platform/webrtc/tests/call_pair.h"
@@ -20,11 +31,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 using namespace tavu::media;
 using namespace tavu::media::testing;
+using tavu::platform::testing::PrivatePulse;
 using tavu::sipua::MediaDirection;
 
 namespace {
@@ -42,10 +56,52 @@ double rssMiB() {
   return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Private memory (what the process alone holds), in MiB.
+double privateMiB() {
+  QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  double kib = 0;
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+      kib += line.simplified().split(' ').value(1).toDouble();
+  return kib / 1024.0;
+}
+
+long contextSwitches() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_nvcsw + u.ru_nivcsw;
+}
+
+using Adjust = std::function<void(WebRtcMediaOptions &)>;
+
 struct Call {
-  std::unique_ptr<CallEnd> a = std::make_unique<CallEnd>(440);
-  std::unique_ptr<CallEnd> b = std::make_unique<CallEnd>(1000);
+  explicit Call(const Adjust &adjust = {})
+      : a(std::make_unique<CallEnd>(440, adjust)), b(std::make_unique<CallEnd>(1000, adjust)) {}
+  std::unique_ptr<CallEnd> a;
+  std::unique_ptr<CallEnd> b;
 };
+
+// The parts of a call end that a configuration has.
+struct Configuration {
+  const char *name;
+  bool devices;  // the sound server's default source and sink, else a test tone and an appsink ear
+  bool echoCanceller;
+  std::chrono::milliseconds devicePeriod{20};
+};
+
+Adjust adjustFor(const Configuration &c) {
+  return [c](WebRtcMediaOptions &o) {
+    if (c.devices) o.makeSource = o.makeSink = nullptr;
+    o.voiceProcessing = c.echoCanceller;
+    o.devicePeriod = c.devicePeriod;
+  };
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 struct Setup {
   double offerMs = -1;   // createOffer, candidates gathered
@@ -53,8 +109,9 @@ struct Setup {
   double audioMs = -1;   // from the start until both ends decode the other's audio
 };
 
-// Offer, answer, then both ends decoding the other's audio.
-Setup connect(Call &call) {
+// Offer, answer, then both ends decoding the other's audio (on devices, where the ears hear
+// nothing: both ends playing).
+Setup connect(Call &call, bool devices = false) {
   Setup s;
   QElapsedTimer t;
   t.start();
@@ -63,7 +120,8 @@ Setup connect(Call &call) {
   const QString answer = await(call.b->session->answerOffer(offer, MediaDirection::SendRecv));
   s.answerMs = double(t.nsecsElapsed()) / 1e6 - s.offerMs;
   await(call.a->session->setRemoteAnswer(answer, false));
-  const bool ok = spinUntil([&] { return call.a->ear.level() > 0.01 && call.b->ear.level() > 0.01; }, 10000);
+  const bool ok = devices ? spinUntil([&] { return call.a->session->isPlaying() && call.b->session->isPlaying(); }, 10000)
+                          : spinUntil([&] { return call.a->ear.level() > 0.01 && call.b->ear.level() > 0.01; }, 10000);
   if (!ok)
     std::printf("no tone: a hears %.0f Hz at %.3f, b hears %.0f Hz at %.3f\n", call.a->ear.frequency().value_or(0),
                 call.a->ear.level(), call.b->ear.frequency().value_or(0), call.b->ear.level());
@@ -71,13 +129,92 @@ Setup connect(Call &call) {
   return s;
 }
 
+struct Cost {
+  double cpuPercent;         // of one core, per call end
+  double switchesPerSecond;  // the process's context switches, both ends
+};
+
+// One call in the configuration, measured for `seconds` once both ends play.
+Cost measure(const Configuration &c, int seconds) {
+  Call call(adjustFor(c));
+  connect(call, c.devices);
+  spinUntil([] { return false; }, 500);  // past the start-up
+  const double cpu0 = cpuSeconds();
+  const long switches0 = contextSwitches();
+  QElapsedTimer wall;
+  wall.start();
+  QEventLoop loop;
+  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double secs = double(wall.elapsed()) / 1000.0;
+  return {100.0 * (cpuSeconds() - cpu0) / secs / 2.0, double(contextSwitches() - switches0) / secs};
+}
+
+int cost(int rounds, int seconds) {
+  PrivatePulse pulse;
+  const QString problem = pulse.start();
+  if (!problem.isEmpty()) {
+    std::printf("no private PulseAudio: %s\n", qPrintable(problem));
+    return 1;
+  }
+  using namespace std::chrono_literals;
+  const Configuration configurations[] = {
+      {"the program (echo canceller, devices, 20 ms period)", true, true},
+      {"the program with the devices' own 10 ms period", true, true, 0ms},
+      {"devices without the echo canceller", true, false},
+      {"echo canceller, test tone and appsink ear", false, true},
+      {"test tone and appsink ear (the benchmark's own ends)", false, false},
+  };
+  constexpr size_t kCount = std::size(configurations);
+  std::vector<double> cpu[kCount];
+  std::vector<double> switches[kCount];
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t i = 0; i < kCount; ++i) {
+      const Cost c = measure(configurations[i], seconds);
+      cpu[i].push_back(c.cpuPercent);
+      switches[i].push_back(c.switchesPerSecond);
+    }
+    std::printf("round %d of %d done\n", r + 1, rounds);
+  }
+  std::printf("CPU per call end, two-way Opus, median of %d rounds of %d s (context switches/s of both ends):\n", rounds,
+              seconds);
+  for (size_t i = 0; i < kCount; ++i)
+    std::printf("  %5.2f %%  %6.0f/s  %s\n", median(cpu[i]), median(switches[i]), configurations[i].name);
+  const double program = median(cpu[0]);
+  std::printf("against the program: 10 ms period %+.2f, echo canceller %+.2f, devices %+.2f points\n",
+              median(cpu[1]) - program, program - median(cpu[2]), program - median(cpu[3]));
+  return 0;
+}
+
+int memory(int calls) {
+  PrivatePulse pulse;
+  const QString problem = pulse.start();
+  const bool devices = problem.isEmpty();
+  if (!devices) std::printf("no private PulseAudio (%s): test tones and ears\n", qPrintable(problem));
+  const Configuration program{"the program", devices, true};
+  double afterTen = 0;
+  for (int i = 1; i <= calls; ++i) {
+    {
+      Call call(adjustFor(program));
+      connect(call, devices);
+    }
+    spinUntil([] { return false; }, 100);
+    if (i == std::min(10, calls)) afterTen = privateMiB();
+    if (i % 10 == 0) std::printf("after %d calls: %.1f MiB private\n", i, privateMiB());
+  }
+  spinUntil([] { return false; }, 1000);
+  const double end = privateMiB();
+  std::printf("private memory: %.1f MiB after %d calls, %.1f MiB after all %d: %+.1f %% (%+.0f KiB per call)\n",
+              afterTen, std::min(10, calls), end, calls, 100.0 * (end - afterTen) / afterTen,
+              calls > 10 ? (end - afterTen) * 1024.0 / (calls - 10) : 0.0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const int cpuSecondsWanted = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
   ensureGstreamer();
   {
     QElapsedTimer t;
@@ -86,6 +223,11 @@ int main(int argc, char **argv) {
     std::printf("warm-up (plugins, DTLS certificate, on a worker thread at start): %.0f ms\n",
                 double(t.nsecsElapsed()) / 1e6);
   }
+  const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  if (mode == "cost") return cost(argc > 2 ? std::max(1, atoi(argv[2])) : 5, argc > 3 ? std::max(1, atoi(argv[3])) : 8);
+  if (mode == "memory") return memory(argc > 2 ? std::max(1, atoi(argv[2])) : 100);
+  const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const int cpuSecondsWanted = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
 
   // Set-up: calls one after another.
   std::vector<double> audio, offers, answers;
