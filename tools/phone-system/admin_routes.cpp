@@ -4,6 +4,7 @@
 #include "tools/phone-system/phone_system.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tavu::phonesystem {
 
@@ -102,6 +103,8 @@ PhoneSystem::Answer PhoneSystem::putRecords(const RecordList &records, const Jso
   } else {
     return {400, errorBody("Expected \"record\" (an object with its key fields) or \"records\" (a list of them).")};
   }
+  if (std::string_view(records.fixture) == "history" && body.contains("pageSize") && body["pageSize"].is_number_integer())
+    fixtures_["history"]["pageSize"] = body["pageSize"];
   sendEvent(QString::fromLatin1(records.topic));
   return {200, "{}"};
 }

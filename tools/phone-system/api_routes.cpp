@@ -76,7 +76,8 @@ void PhoneSystem::addApiRoutes() {
              for (const Json &record : fixture("history").value("calls", Json::array())) {
                if (text(record, "id") != decoded(call.captures[0]).toStdString()) continue;
                for (const Json &channel : record.value("recordings", Json::array()))
-                 if (channel == decoded(call.captures[1]).toStdString()) return Answer{200, makeWav(800, 330.0), "audio/wav"};
+                 if (channel == decoded(call.captures[1]).toStdString())
+                   if (const auto audio = recordingAudio(decoded(call.captures[1]))) return Answer{200, *audio, "audio/wav"};
              }
              return Answer{404, "<html><body>Not found</body></html>", "text/html"};
            }))
@@ -145,6 +146,14 @@ PhoneSystem::Answer PhoneSystem::history(const HttpRequest &request) const {
   Json answer = Json::object({{"calls", page}});
   if (offset + pageSize < int(calls.size())) answer["nextOffset"] = offset + pageSize;
   return {200, dump(answer)};
+}
+
+std::optional<QByteArray> PhoneSystem::recordingAudio(const QString &channel) {
+  // Each channel its own tone and length, so a test hears which one plays.
+  if (channel == QLatin1String("mixed")) return makeWav(6000, kMixedTone);
+  if (channel == QLatin1String("in")) return makeWav(5000, kInTone);
+  if (channel == QLatin1String("out")) return makeWav(4000, kOutTone);
+  return std::nullopt;
 }
 
 QByteArray PhoneSystem::voicemailAudio(const QString &id) const {

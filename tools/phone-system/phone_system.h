@@ -16,7 +16,8 @@
 //                         event stream; {"drop": true} drops their connections
 //   GET  /admin/events    {"open": the number of open event streams}
 // Records the API serves, each change followed by the event of its topic on every open stream:
-//   POST /admin/history     calls (by "id"), topic "calls"
+//   POST /admin/history     calls (by "id"), topic "calls"; "pageSize" (optional) sets the
+//                           number of calls per page
 //   POST /admin/voicemails  voicemails (by "id"), topic "voicemail"
 //   POST /admin/feedback    feedback recordings (by "id"), topic "voicemail"
 //   POST /admin/greetings   mailboxes (by "context" and "mailbox"), topic "voicemail"
@@ -125,6 +126,10 @@ class PhoneSystem : public QObject {
 
   // The audio served for a voicemail id (a bare header for "vm-empty").
   QByteArray voicemailAudio(const QString &id) const;
+  // The audio of a call's recording channel: "mixed" 6 s of kMixedTone, "in" 5 s of kInTone,
+  // "out" 4 s of kOutTone; none for another channel.
+  static constexpr double kMixedTone = 330.0, kInTone = 550.0, kOutTone = 880.0;
+  static std::optional<QByteArray> recordingAudio(const QString &channel);
 
  private:
   struct Answer {

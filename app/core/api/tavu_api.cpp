@@ -394,7 +394,7 @@ QString TavuApi::voicemailGreetingAudioPath(const QString &context, const QStrin
 }
 
 QString TavuApi::recordingAudioPath(const QString &callId, const QString &channel) {
-  return QStringLiteral("/api/phone/recordings/") + callId + QLatin1Char('/') + channel;
+  return QStringLiteral("/api/phone/recordings/") + uriComponent(callId) + QLatin1Char('/') + uriComponent(channel);
 }
 
 QCoro::Task<SignInResult> TavuApi::login(const QString &username, const QString &password,

@@ -4,11 +4,9 @@
 #include "core/l10n/ui_text.h"
 #include "platform/async/detach_task.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <qcoro/qcorosignal.h>
 
@@ -37,9 +35,6 @@ class LoadWatch : public QObject {
   void done(const QString &error);
 };
 
-QString shortHash(const QString &text) {
-  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-}
 
 }  // namespace
 
@@ -62,14 +57,8 @@ ClipPlayer::ClipPlayer(std::unique_ptr<platform::AudioPlayer> player, SourceLook
 ClipPlayer::~ClipPlayer() = default;
 
 QString ClipPlayer::cacheFile(const QString &cacheFolder, const ClipSource &source, const QString &id) {
-  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
-  QString name = id;
-  name.replace(unsafe, QStringLiteral("_"));
-  // Clips of another server or user never share a folder, and two ids that read the same once
-  // made safe ("a/b", "a_b") still get files of their own.
-  const QString scope = shortHash(source.api.server() + QLatin1Char('\n') + source.user);
-  return cacheFolder + QStringLiteral("/tavu-") + scope + QStringLiteral("/tavu-") + name + QLatin1Char('-') +
-         shortHash(id).left(8) + QStringLiteral(".wav");
+  return audioCacheFolder(cacheFolder, source) + QLatin1Char('/') + audioFileStem(QStringLiteral("tavu-"), id) +
+         QStringLiteral(".wav");
 }
 
 void ClipPlayer::toggle(const QString &id, const QString &audioPath) {

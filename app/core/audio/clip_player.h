@@ -3,6 +3,7 @@
 // once into a cache file, plays it, and publishes what it is doing.
 
 #include "core/api/tavu_api.h"
+#include "core/audio/audio_cache.h"
 #include "core/audio/clip_state.h"
 #include "platform/audio/audio_player.h"
 
@@ -13,12 +14,6 @@
 #include <optional>
 
 namespace tavu {
-
-// The signed-in client and whose clips these are; none while signed out.
-struct ClipSource {
-  TavuApi api;
-  QString user;
-};
 
 class ClipPlayer : public QObject {
   Q_OBJECT

@@ -7,11 +7,8 @@
 #include <QPointer>
 
 namespace tavu {
-namespace {
 
-// The signed-in client and user of the container's current session.
-std::optional<ClipSource> clipSourceOf(state::Container &container) {
-  const auto value = container.read(sessionProvider);
+std::optional<ClipSource> clipSourceOf(const state::AsyncValue<std::optional<PhoneSession>> &value) {
   const auto *session = value.valueOrNull();
   if (!session || !*session || !(*session)->api) return std::nullopt;
   const PhoneSession &current = **session;
@@ -19,6 +16,10 @@ std::optional<ClipSource> clipSourceOf(state::Container &container) {
       current.profile && !current.profile->username.isEmpty() ? current.profile->username : current.extension();
   return ClipSource{*current.api, user};
 }
+
+namespace {
+
+std::optional<ClipSource> clipSourceOf(state::Container &container) { return clipSourceOf(container.read(sessionProvider)); }
 
 }  // namespace
 
@@ -39,5 +40,18 @@ ClipState ClipPlayerNotifier::build(state::Ref &ref) {
 }
 
 const state::NotifierProvider<ClipPlayerNotifier> clipPlayerProvider(QStringLiteral("clipPlayerProvider"));
+
+const state::Provider<bool> audioCacheCleanupProvider(QStringLiteral("audioCacheCleanupProvider"), [](state::Ref &ref) {
+  const QString folder = ref.read(clipCacheFolderProvider);
+  using SessionValue = state::AsyncValue<std::optional<PhoneSession>>;
+  ref.listen(sessionProvider, [folder](const std::optional<SessionValue> &previous, const SessionValue &next) {
+    const std::optional<ClipSource> before = previous ? clipSourceOf(*previous) : std::nullopt;
+    const auto *after = next.valueOrNull();
+    // Signed out: a settled value without a session.
+    if (!before || next.isLoading() || !after || *after) return;
+    if (!removeAudioCache(folder, *before)) qWarning("the cached audio of the signed-out user could not be removed");
+  });
+  return true;
+});
 
 }  // namespace tavu

@@ -4,6 +4,7 @@
 
 #include "core/audio/clip_player.h"
 #include "core/audio/clip_state.h"
+#include "core/session/phone_session.h"
 #include "platform/state/state.h"
 
 #include <QString>
@@ -31,5 +32,12 @@ class ClipPlayerNotifier : public state::Notifier<ClipState> {
 };
 
 extern const state::NotifierProvider<ClipPlayerNotifier> clipPlayerProvider;
+
+// The signed-in client and user of a session value; none while signed out.
+std::optional<ClipSource> clipSourceOf(const state::AsyncValue<std::optional<PhoneSession>> &value);
+
+// Removes the downloaded audio (clips and recordings) of a user who signs out. Kept alive by the
+// root with the other session services.
+extern const state::Provider<bool> audioCacheCleanupProvider;
 
 }  // namespace tavu

@@ -26,7 +26,8 @@ class FakeAudioPlayer : public AudioPlayer {
     looping_ = looping;
     log(looping ? QStringLiteral("loop") : QStringLiteral("once"));
   }
-  void setVolume(double) override {}
+  void setVolume(double volume) override { volume_ = volume; }
+  double volume() const { return volume_; }
   void seek(std::chrono::milliseconds position) override {
     position_ = position;
     log(QStringLiteral("seek %1").arg(position.count()));
@@ -74,6 +75,7 @@ class FakeAudioPlayer : public AudioPlayer {
   QString source_;
   bool playing_ = false;
   bool looping_ = false;
+  double volume_ = 1.0;
   std::chrono::milliseconds position_{0};
   std::chrono::milliseconds duration_{0};
 };
