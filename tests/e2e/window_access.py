@@ -19,11 +19,15 @@ import argparse
 import re
 import sys
 import time
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+# Atspi.Action.get_action_name is deprecated but is the only reader of the action's own name.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 
 def program(pid):
@@ -97,9 +101,15 @@ def first(app, name, act, last=False):
 
 
 def press(node):
-    if not node.get_state_set().contains(Atspi.StateType.ENABLED) or node.get_n_actions() == 0:
+    """Runs the element's "Press" action (a focusable menu item lists "SetFocus" first), or its
+    first action when it names none so; a label that can only take the focus is no control."""
+    count = node.get_n_actions()
+    if not node.get_state_set().contains(Atspi.StateType.ENABLED) or count == 0:
         return None
-    node.do_action(0)
+    names = [node.get_action_name(i) for i in range(count)]
+    if names == ["SetFocus"]:
+        return None
+    node.do_action(names.index("Press") if "Press" in names else 0)
     return True
 
 

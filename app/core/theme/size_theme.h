@@ -88,6 +88,7 @@ struct SizeTheme {
   Q_PROPERTY(int chatListWidth MEMBER chatListWidth)
   Q_PROPERTY(int chatWideFrom MEMBER chatWideFrom)
   Q_PROPERTY(int chatListClearance MEMBER chatListClearance)
+  Q_PROPERTY(int directoryRowHeight MEMBER directoryRowHeight)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -134,6 +135,8 @@ struct SizeTheme {
   // width from which they stand side by side, and the room below the last row that keeps it
   // clear of the floating "New chat" button.
   int chatRowHeight = 72, chatListWidth = 340, chatWideFrom = 720, chatListClearance = 64;
+  // A colleague's row in the directory.
+  int directoryRowHeight = 64;
 };
 
 }  // namespace tavu

@@ -49,6 +49,7 @@ FocusScope {
         text: root.text
         placeholderText: L10n.tr(root.hint, L10n.revision)
         placeholderTextColor: Theme.colors.onSurfaceVariant
+        Accessible.name: field.placeholderText
         color: Theme.colors.onSurface
         font: Theme.bodyLarge.font
         // The icon at the start, the clear button at the end, in either writing direction.

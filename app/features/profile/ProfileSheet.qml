@@ -10,12 +10,9 @@ import Tavu.Widgets
 
 // The profile sheet as a dialog over the window, at most Theme.sizes.profileSheetWidth wide: the
 // photo control, the display name and the organisation, the name field with its save button, and
-// the own lines with their registration. It opens on show() and whenever the profile is asked for
-// elsewhere in the window.
+// the own lines with their registration. It opens whenever the profile is asked for (showProfile).
 C.Popup {
     id: root
-
-    function show() { root.open(); }
 
     parent: T.Overlay.overlay
     modal: true
@@ -26,8 +23,6 @@ C.Popup {
     padding: Theme.sizes.gapLarge
     LayoutMirroring.enabled: L.L10n.rightToLeft
     LayoutMirroring.childrenInherit: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: L.L10n.tr("Profile", L.L10n.revision)
 
     onOpened: profile.opened()
     onClosed: profile.closed()
@@ -61,6 +56,8 @@ C.Popup {
     Flickable {
         anchors.fill: parent
         contentHeight: content.implicitHeight
+        Accessible.role: Accessible.Dialog
+        Accessible.name: L.L10n.tr("Profile", L.L10n.revision)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
@@ -172,6 +169,8 @@ C.Popup {
                 spacing: Theme.sizes.gapTiny
                 L.Text {
                     label: "Name"
+                    // The field below carries this name for a screen reader.
+                    Accessible.ignored: true
                     font: Theme.labelLarge.font
                     color: Theme.colors.onSurfaceVariant
                 }

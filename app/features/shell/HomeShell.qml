@@ -26,10 +26,6 @@ Rectangle {
     }
     Component.onCompleted: shellModel.followFrames(shell.Window.window)
     Connections {
-        target: shellModel
-        function onProfileRequested() { profileSheet.show(); }
-    }
-    Connections {
         target: shell.Window
         function onWindowChanged() { shellModel.followFrames(shell.Window.window); }
     }
@@ -161,8 +157,6 @@ Rectangle {
         }
     }
 
-    // The profile sheet over the whole window, from the account menu or wherever it is asked for.
-    ProfileSheet {
-        id: profileSheet
-    }
+    // The profile sheet over the whole window, wherever it is asked for (showProfile).
+    ProfileSheet {}
 }

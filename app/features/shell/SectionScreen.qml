@@ -1,12 +1,13 @@
 import QtQuick
 import Tavu.CallUi
 import Tavu.Calls
+import Tavu.Directory
 import Tavu.Navigation
 import Tavu.Theme
 
-// The screen of one section. The call history, the directory and the inbox show their title
-// above a placeholder until their screens are built; the settings show the signed-in account;
-// the keypad (a narrow window without server features) the phone panel.
+// The screen of one section. The call history and the inbox show their title above a placeholder
+// until their screens are built; the contacts show the directory; the settings show the
+// signed-in account; the keypad (a narrow window without server features) the phone panel.
 Item {
     id: root
     // An AppSection.
@@ -18,6 +19,10 @@ Item {
     Component {
         id: keypad
         PhonePanel { bottomClearance: FloatingNav.clearance }
+    }
+    Component {
+        id: contacts
+        DirectoryView {}
     }
     Component {
         id: settings
@@ -43,6 +48,7 @@ Item {
     Loader {
         anchors.fill: parent
         sourceComponent: root.section === AppSection.Keypad ? keypad
+                       : root.section === AppSection.Contacts ? contacts
                        : root.section === AppSection.Settings ? settings : placeholder
     }
 }

@@ -3,13 +3,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavu.CallUi
+import Tavu.Profile
 import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
 import Tavu.L10n as L
 
-// The settings section until the settings screen is built: who is signed in, each line's
-// registration state, and signing out.
+// The settings section until the settings screen is built: the own status, who is signed in,
+// each line's registration state, and signing out.
 Item {
     id: page
 
@@ -26,6 +27,10 @@ Item {
         anchors { left: parent.left; right: parent.right; top: header.bottom
                   leftMargin: WindowChrome.gutter; rightMargin: WindowChrome.gutter }
         spacing: 0
+        StatusSection {
+            Layout.fillWidth: true
+            Layout.bottomMargin: Theme.sizes.gapLarge
+        }
         L.Text {
             Layout.fillWidth: true
             label: signedIn.displayName

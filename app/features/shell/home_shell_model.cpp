@@ -5,6 +5,7 @@
 #include "core/data/inbox_counts.h"
 #include "core/l10n/display_preferences.h"
 #include "core/navigation/navigation.h"
+#include "core/navigation/show_profile.h"
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
 #include "core/status/own_status.h"
@@ -174,7 +175,7 @@ void HomeShellModel::choose(const QString &value) {
     detachTask(lcHomeShell, "status change failed", this,
                [c, key](HomeShellModel &model) { return applyStatus(*c, key, 0, &model); });
   } else if (value == QStringLiteral("profile")) {
-    emit profileRequested();
+    showProfile(*c);
   } else if (value == QStringLiteral("settings")) {
     select(int(AppSection::Settings));
   }

@@ -112,8 +112,6 @@ class HomeShellModel : public state::ViewModel {
 
  signals:
   void changed();
-  // "Profile" was chosen in the account menu; the profile sheet answers it once it exists.
-  void profileRequested();
 
  protected:
   void attached(state::Container &container) override;

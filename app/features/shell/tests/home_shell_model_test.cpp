@@ -6,6 +6,7 @@
 #include "core/data/history_controller.h"
 #include "core/data/tests/data_fixture.h"
 #include "core/navigation/navigation.h"
+#include "core/navigation/show_profile.h"
 #include "core/sip/sip_providers.h"
 #include "features/shell/home_shell_model.h"
 
@@ -145,11 +146,10 @@ class HomeShellModelTest : public QObject {
 
   void accountMenuChoices() {
     Fixture f;
-    QSignalSpy profile(&f.model, &HomeShellModel::profileRequested);
     f.model.choose(QStringLiteral("settings"));
     QCOMPARE(f.c().read(sectionProvider), AppSection::Settings);
     f.model.choose(QStringLiteral("profile"));
-    QCOMPARE(profile.size(), 1);
+    QVERIFY(f.c().read(showProfileProvider)->take());
     QCOMPARE(f.c().read(sectionProvider), AppSection::Settings);
     f.model.choose(QString());  // a line row hands back nothing
     QCOMPARE(f.c().read(sectionProvider), AppSection::Settings);
