@@ -4,6 +4,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/links/phone_link_providers.h"
 #include "core/widgets/window_chrome.h"
+#include "features/handheld/handheld_calls.h"
 #include "features/shell/desktop_shell.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/state/state.h"
@@ -85,6 +86,8 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
   auto container = std::make_unique<state::Container>(overrides);
   container->attachTo(*view.engine());
   installAvatarImages(*view.engine(), *container);
+  // The handheld flavour keeps the system call screen bridge while signed in.
+  if (!isDesktop()) new HandheldCalls(*container, container.get());
 
   // Until the desktop shell sets prevent-close (it then handles the close itself, and quits where
   // the desktop has no tray), and once its quit lifts it again, closing the window ends the run.

@@ -188,3 +188,46 @@ function(tavu_add_unit_tests_target)
     add_dependencies(tavu_unit_tests ${tests})
   endif()
 endfunction()
+
+# Back ends of the handheld flavour (a camera, the system call screen, the speakerphone; here only
+# their fakes for tests) never reach the desktop program.
+#
+#   tavu_handheld_backend(<target>)   marks a library as such a back end.
+#   tavu_forbid_handheld_backends(<target> ...)   fails the configuration when a marked library is
+#       among what a target links, directly or through other libraries.
+function(tavu_handheld_backend target)
+  set_target_properties(${target} PROPERTIES TAVU_HANDHELD_BACKEND ON)
+endfunction()
+
+function(_tavu_linked_closure target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(direct ${current} LINK_LIBRARIES)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(lib IN LISTS direct interface)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(lib AND TARGET ${lib})
+        list(APPEND queue ${lib})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(tavu_forbid_handheld_backends)
+  foreach(target IN LISTS ARGN)
+    _tavu_linked_closure(${target} linked)
+    foreach(lib IN LISTS linked)
+      get_target_property(backend ${lib} TAVU_HANDHELD_BACKEND)
+      if(backend)
+        message(FATAL_ERROR "${target} links the handheld back end ${lib}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

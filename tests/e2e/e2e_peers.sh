@@ -8,7 +8,9 @@
 #   start_app <log file> [arguments...]            sets APP_PID (the program, on the display)
 #   wait_for_log <file> <pattern> [tenths]          waits for a line (default 15 s)
 #   focus_app                                       gives the program's window the keyboard
-#   shoot <name>                                    keeps a screenshot in $ARTEFACTS/<name>.png
+#   shoot <name>                                    keeps a screenshot in $ARTEFACTS/<name>.png;
+#                                                   ends the journey when the program's log says
+#                                                   a handheld screen was shown
 #   fresh_home <work dir> <name>                    an empty data folder for the next start
 #   connect_with <server> <code>                    types both into the connect screen, connects
 #   close_app                                       closes the window and waits for the exit
@@ -68,6 +70,7 @@ stop_peers() {
 start_app() {
   local log="$1"
   shift
+  APP_LOG="$log"
   "$PROGRAM" "$@" >"$log" 2>&1 &
   APP_PID=$!
 }
@@ -114,6 +117,11 @@ shoot() {
   done
   [[ -f "$shot" ]] || mv -f "$before" "$shot"
   rm -f "$before"
+  # The desktop program never shows a screen of the handheld flavour.
+  if [[ -n "${APP_LOG:-}" ]] && grep -q 'handheld screen: ' "$APP_LOG" 2>/dev/null; then
+    echo "$1: the desktop program showed a handheld screen: $(grep -m 1 'handheld screen: ' "$APP_LOG")" >&2
+    exit 1
+  fi
 }
 
 fresh_home() {

@@ -74,6 +74,7 @@ class CallViewModel : public state::ViewModel {
   void setShownName(const QString &name);
   // The line's label for users with more than one line (empty: none).
   void setLineLabel(const QString &label);
+  QString lineLabel() const { return lineLabel_; }
   void setEndedRule(EndedRule rule);
 
   QString name() const;

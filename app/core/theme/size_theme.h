@@ -69,6 +69,12 @@ struct SizeTheme {
   Q_PROPERTY(int callAvatar MEMBER callAvatar)
   Q_PROPERTY(int callPulse MEMBER callPulse)
   Q_PROPERTY(int callToggle MEMBER callToggle)
+  Q_PROPERTY(int handheldAvatar MEMBER handheldAvatar)
+  Q_PROPERTY(int handheldAvatarSmall MEMBER handheldAvatarSmall)
+  Q_PROPERTY(int handheldAvatarCompact MEMBER handheldAvatarCompact)
+  Q_PROPERTY(int handheldControl MEMBER handheldControl)
+  Q_PROPERTY(int handheldSmallBelow MEMBER handheldSmallBelow)
+  Q_PROPERTY(int scanFrame MEMBER scanFrame)
   Q_PROPERTY(int bannerButton MEMBER bannerButton)
   Q_PROPERTY(int bannerToggle MEMBER bannerToggle)
   Q_PROPERTY(int sidebarWidth MEMBER sidebarWidth)
@@ -120,6 +126,11 @@ struct SizeTheme {
   int formWidth = 380, cardMaxWidth = 420, bandHeight = 260, twoPanesFrom = 860, contentMaxWidth = 1360;
   // The call screen: the caller's avatar, the square its pulsing ring grows to, a round toggle.
   int callAvatar = 96, callPulse = 152, callToggle = 56;
+  // The handheld call screen: the caller's avatar (smaller below handheldSmallBelow of height, and
+  // in the one-row caller of an open panel) and a round control.
+  int handheldAvatar = 120, handheldAvatarSmall = 88, handheldAvatarCompact = 48, handheldControl = 64,
+      handheldSmallBelow = 720;
+  int scanFrame = 240;  // the QR scanner's aiming frame
   // The call banner: its round call buttons and its small toggles.
   int bannerButton = 36, bannerToggle = 32;
   // The home shell: the wide layout's sidebar with its items and the dialer column; the narrow

@@ -6,9 +6,10 @@ import Tavu.Calls
 import Tavu.Theme
 
 // The phone panel: the line picker above the dial pad without a call, the call panel while a call
-// is listed. Its content is centred in a scrollable frame at most Theme.sizes.phonePanelWidth
-// wide; a change of face, or from one call to another, cross-fades. Once the listed call has
-// ended, a click anywhere or Escape dismisses it. The rules live in PhonePanelModel.
+// is listed (in the handheld flavour the handheld call screen, across the whole panel). Its content
+// is centred in a scrollable frame at most Theme.sizes.phonePanelWidth wide; a change of face, or
+// from one call to another, cross-fades. Once the listed call has ended, a click anywhere or Escape
+// dismisses it. The rules live in PhonePanelModel.
 Item {
     id: root
     objectName: "phonePanel"
@@ -19,7 +20,7 @@ Item {
     PhonePanelModel { id: panel }
 
     function showFace() {
-        const face = panel.inCall ? callFace : dialpadFace;
+        const face = !panel.inCall ? dialpadFace : panel.handheld ? handheldFace : callFace;
         const properties = panel.inCall ? { model: panel.call } : {};
         if (faces.depth === 0) faces.push(face, properties, C.StackView.Immediate);
         else faces.replace(null, face, properties);
@@ -57,6 +58,10 @@ Item {
         id: callFace
         CallPanel { objectName: "callFace" }
     }
+    Component {
+        id: handheldFace
+        MobileCallScreen { availableHeight: scroller.height }
+    }
 
     DismissWhenEnded {
         anchors.fill: parent
@@ -80,7 +85,8 @@ Item {
                 id: faces
                 readonly property real faceHeight: currentItem ? currentItem.implicitHeight : 0
                 x: (scroller.width - width) / 2
-                width: Math.min(scroller.width, Theme.sizes.phonePanelWidth)
+                // The handheld call screen fills the panel.
+                width: panel.handheld && panel.inCall ? scroller.width : Math.min(scroller.width, Theme.sizes.phonePanelWidth)
                 height: scroller.contentHeight
 
                 replaceEnter: Transition {

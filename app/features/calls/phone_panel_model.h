@@ -7,6 +7,7 @@
 
 #include "core/call_ui/call_view_model.h"
 #include "core/call_ui/dial_controller.h"
+#include "core/widgets/window_chrome.h"
 #include "core/sip/sip_status.h"
 #include "features/calls/current_call.h"
 #include "features/calls/phone_panel_rules.h"
@@ -35,6 +36,8 @@ class PhonePanelModel : public state::ViewModel {
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(QStringList history READ history NOTIFY changed)
   Q_PROPERTY(tavu::DialController *controller READ controller NOTIFY controllerChanged)
+  // The handheld flavour shows a call on the full-screen handheld call screen.
+  Q_PROPERTY(bool handheld READ handheld CONSTANT)
 
  public:
   explicit PhonePanelModel(QObject *parent = nullptr);
@@ -47,6 +50,7 @@ class PhonePanelModel : public state::ViewModel {
   QString statusText() const { return padStatusText(status_, lines_, sender_); }
   QStringList history() const { return history_; }
   DialController *controller() const { return controller_; }
+  bool handheld() const { return !isDesktop(); }
 
   // The pad's call action: places the number; true when the engine took the call.
   Q_INVOKABLE bool callNumber(const QString &number);

@@ -412,9 +412,11 @@ Rectangle {
         SecondaryButton {
             visible: screenModel.showScanButton
             outlined: true
+            objectName: "scanButton"
             iconName: "scanner"
             text: "Scan QR code"
             enabled: !screen.form.busy
+            onClicked: screen.openScanner()
         }
 
         SecondaryButton {
@@ -496,5 +498,27 @@ Rectangle {
         height: screen.sizes.titleBarHeight
         buttons: true
         dark: true
+    }
+
+    // The QR scanner over the whole screen (its button shows only in the handheld flavour). A link
+    // it found fills the form and connects; going back changes nothing.
+    property Item scanPage: null
+    function openScanner() {
+        if (!screen.scanPage) screen.scanPage = scannerPage.createObject(screen);
+    }
+    function closeScanner() {
+        if (screen.scanPage) screen.scanPage.destroy();
+        screen.scanPage = null;
+    }
+    Component {
+        id: scannerPage
+        QrScanScreen {
+            anchors.fill: parent
+            onLinkFound: (server, code) => {
+                screen.closeScanner();
+                screen.form.useScannedLink(server, code);
+            }
+            onDismissed: screen.closeScanner()
+        }
     }
 }

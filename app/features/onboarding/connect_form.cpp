@@ -81,8 +81,22 @@ QCoro::Task<void> ConnectForm::pasteLinkAndWait() {
     setError(tavu::uiText(QStringLiteral("The clipboard has no Tavu connection link.")));
     co_return;
   }
-  setServer(link->server);
-  setCode(link->code);
+  co_await fillAndSubmit(link->server, link->code);
+}
+
+void ConnectForm::useScannedLink(const QString &server, const QString &code) {
+  detachTask(lcConnect, "sign-in failed unexpectedly", this,
+             [server, code](ConnectForm &form) { return form.useScannedLinkAndWait(server, code); });
+}
+
+QCoro::Task<void> ConnectForm::useScannedLinkAndWait(QString server, QString code) {
+  if (busy_) co_return;
+  co_await fillAndSubmit(server, code);
+}
+
+QCoro::Task<void> ConnectForm::fillAndSubmit(const QString &server, const QString &code) {
+  setServer(server);
+  setCode(code);
   setError({});
   co_await submitAndWait();
 }

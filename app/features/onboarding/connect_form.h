@@ -62,11 +62,14 @@ class ConnectForm : public QObject {
   Q_INVOKABLE void togglePasswordShown();
   // The paste button: the clipboard's link fills the form and connects at once.
   Q_INVOKABLE void pasteLink();
+  // A link the QR scanner read: it fills server and code and connects at once.
+  Q_INVOKABLE void useScannedLink(const QString &server, const QString &code);
   // The submit button or Enter.
   Q_INVOKABLE void submit();
 
   // The same, for callers that wait for the attempt to be over.
   QCoro::Task<void> pasteLinkAndWait();
+  QCoro::Task<void> useScannedLinkAndWait(QString server, QString code);
   QCoro::Task<void> submitAndWait();
 
  signals:
@@ -82,6 +85,7 @@ class ConnectForm : public QObject {
  private:
   void setBusy(bool busy);
   void setError(const QString &error);
+  QCoro::Task<void> fillAndSubmit(const QString &server, const QString &code);
 
   ConnectActions actions_;
   QString server_;

@@ -13,11 +13,15 @@
 namespace tavu::testing {
 
 struct CallFixture {
+  // `more` come first: they may take the place of the fixture's own.
+  explicit CallFixture(QList<state::Override> more = {})
+      : container(more + QList<state::Override>{tavuSoundsProvider.overrideWithValue(&sounds),
+                                                clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)}) {}
+
   platform::testing::FakeAudioPlayerFactory players;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   TavuSounds sounds{players, clock};
-  state::Container container{QList<state::Override>{tavuSoundsProvider.overrideWithValue(&sounds),
-                                                    clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock)}};
+  state::Container container;
 
   // The cue files asked for, in order ("sounds/<file>").
   QStringList cues() const {

@@ -33,7 +33,7 @@ struct PhonePanelSetup {
   DirectoryResult directory;
   std::optional<Sender> sender;
   QList<LineRegistration> lines;
-  QList<state::Override> overrides;  // further ones, such as a fake desktop
+  QList<state::Override> overrides;  // further ones, such as a fake desktop; they take the place of the run's own
 };
 
 // Alice's and Bob's lines: 1 "Office" (extension 1001) and 2 without a label or number (1002).
@@ -60,7 +60,7 @@ struct PhonePanelRun {
   // The engine's lines are `accounts`, all registered.
   explicit PhonePanelRun(const QList<SipAccount> &accounts, const PhonePanelSetup &setup = {}) {
     const SipServiceDeps deps = fakeEngineDeps(agents, clock);
-    container = std::make_unique<state::Container>(QList<state::Override>{
+    container = std::make_unique<state::Container>(setup.overrides + QList<state::Override>{
         sipServiceDepsProvider.overrideWith([deps](state::Ref &) { return deps; }),
         clockProvider.overrideWithValue<std::shared_ptr<Clock>>(clock),
         dialHistoryFolderProvider.overrideWithValue(folder.path()),
@@ -68,8 +68,7 @@ struct PhonePanelRun {
         sessionProvider.overrideWith([setup] { return std::make_unique<FixedSession>(setup.session); }),
         activeLineProvider.overrideWith([setup] { return std::make_unique<FixedSender>(setup.sender); }),
         linesProvider.overrideWithValue(setup.lines),
-        directoryProvider.overrideWith([setup](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return setup.directory; })} +
-        setup.overrides);
+        directoryProvider.overrideWith([setup](state::Ref &) -> QCoro::Task<DirectoryResult> { co_return setup.directory; })});
     auto task = service()->connect(accounts);
     if (finish(task)) qFatal("the lines did not start");
     for (FakeUserAgent *agent : agents.agents) agent->registration(sipua::RegistrationState::Registered);

@@ -86,6 +86,27 @@ class ConnectFormTest : public QObject {
     QVERIFY(!form.busy());
   }
 
+  // A scanned link replaces what was typed, clears the error and connects at once; while a
+  // sign-in runs it is ignored.
+  void scannedLinkConnectsAtOnce() {
+    Recorder r;
+    Gate gate;
+    ConnectForm form(r.actions());
+    form.setCode(QStringLiteral("typed"));
+    form.submit();
+    QCOMPARE(form.error(), QStringLiteral("Enter your Tavu server address."));
+    r.gate = &gate;
+    form.useScannedLink(QStringLiteral("pbx.example.com"), QStringLiteral("1234-5678"));
+    QCOMPARE(form.code(), QStringLiteral("1234-5678"));
+    QCOMPARE(form.error(), QString());
+    QVERIFY(form.busy());
+    form.useScannedLink(QStringLiteral("other.example.com"), QStringLiteral("9999"));
+    gate.open();
+    QTRY_VERIFY(!form.busy());
+    QCOMPARE(r.calls, QStringList{"code [pbx.example.com] [1234-5678]"});
+    QCOMPARE(form.server(), QStringLiteral("pbx.example.com"));
+  }
+
   void clipboardWithoutLink() {
     Recorder r;
     r.clipboard = QStringLiteral("hello");
