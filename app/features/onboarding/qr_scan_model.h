@@ -38,8 +38,6 @@ class QrScanModel : public state::ViewModel {
 
   QString hint() const;
   QString failure() const { return failure_; }
-  bool rejected() const { return rejected_; }
-  bool done() const { return done_; }
   QQuickItem *preview() const;
 
   // A detection of the preview.

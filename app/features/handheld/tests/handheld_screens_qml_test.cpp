@@ -1,6 +1,6 @@
 // The handheld screens as QML, offscreen, with the flavour switch off: the handheld call screen
 // through a call's phases (Decline and Answer, the controls, the keypad with the typed digits, the
-// transfer field, the ended call), the phone panel showing it in the place of the call panel, and
+// transfer field, the ended call; the keypad also in Persian), the phone panel showing it in the place of the call panel, and
 // the QR scanner with its hints and the refused camera, opened from the connect screen and left
 // with back. Screenshots: test-artifacts/handheld_<state>.png.
 #include "core/l10n/language.h"
@@ -111,6 +111,8 @@ class HandheldScreensQmlTest : public QObject {
   void cleanup() {
     scene.reset();
     run.reset();
+    setCurrentLanguage(AppLanguage::en);
+    emit displayLanguageSignals().changed();
   }
 
   void theCallScreenThroughACall() {
@@ -148,6 +150,13 @@ class HandheldScreensQmlTest : public QObject {
     QCOMPARE(text("typedDigits"), QStringLiteral("5#"));
     QCOMPARE(call->ops.mid(2), (QStringList{QStringLiteral("dtmf 5"), QStringLiteral("dtmf #")}));
     screenshot(QStringLiteral("keypad"));
+    setCurrentLanguage(AppLanguage::fa);
+    emit displayLanguageSignals().changed();
+    QCOMPARE(scene->find(QStringLiteral("typedDigits"))->property("shown").toString(), QString::fromUtf16(u"۵#"));
+    QTest::qWait(100);
+    screenshot(QStringLiteral("keypad_fa"));
+    setCurrentLanguage(AppLanguage::en);
+    emit displayLanguageSignals().changed();
     scene->click(visible(scene->root(), QStringLiteral("backButton")));
     settle("controlsPart");
 
