@@ -249,21 +249,10 @@ int main(int argc, char **argv) {
   report("offer to first decoded audio at both ends", audio);
 
   // CPU: one two-way Opus call, both ends in this process.
-  {
-    Call c;
-    connect(c);
-    const double cpu0 = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop loop;
-    QTimer::singleShot(cpuSecondsWanted * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const double cpu = cpuSeconds() - cpu0;
-    const double secs = double(wall.elapsed()) / 1000.0;
-    std::printf("cpu: %.1f %% of one core per call end (two ends %.3f s CPU in %.1f s; includes the test tone "
-                "sources and sinks)\n",
-                100.0 * cpu / secs / 2.0, cpu, secs);
-  }
+  const Cost c = measure(Configuration{"test tones and ears", false, false}, cpuSecondsWanted);
+  std::printf("cpu: %.1f %% of one core per call end (includes the test tone sources and sinks), %.0f context "
+              "switches/s\n",
+              c.cpuPercent, c.switchesPerSecond);
 
   // Memory: resident size growth with `calls` simultaneous calls.
   {
