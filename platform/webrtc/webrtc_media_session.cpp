@@ -10,7 +10,7 @@
 #include "platform/webrtc/certificate_fingerprint.h"
 #include "platform/webrtc/ice_servers.h"
 #include "platform/webrtc/loop_relay.h"
-
+#include "platform/webrtc/session_hook.h"
 
 #include <atomic>
 #include <utility>
@@ -24,59 +24,7 @@ using sipua::MediaError;
 
 namespace {
 
-const QString kWebRtcError = QStringLiteral("WebRTC Error");
 const QString kIncompatible = QStringLiteral("Incompatible SDP");
-
-// GLib user data of every signal, promise and bus handler: the relay and the session it posts to.
-struct Hook {
-  std::shared_ptr<LoopRelay> relay;
-  WebRtcMediaSession *session;
-  int id = 0;
-};
-
-void freeHook(gpointer data, GClosure * = nullptr) { delete static_cast<Hook *>(data); }
-void freeHookNotify(gpointer data) { delete static_cast<Hook *>(data); }
-
-GstElement *make(const char *factory, const char *name = nullptr) {
-  GstElement *e = gst_element_factory_make(factory, name);
-  if (!e) throw MediaError(kWebRtcError, QStringLiteral("GStreamer element %1 is missing").arg(QLatin1String(factory)));
-  return e;
-}
-
-bool available(const char *factory) {
-  GstElementFactory *f = gst_element_factory_find(factory);
-  if (!f) return false;
-  gst_object_unref(f);
-  return true;
-}
-
-GstCaps *rawCaps(int rate) {
-  return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, rate, "channels",
-                             G_TYPE_INT, 1, "layout", G_TYPE_STRING, "interleaved", nullptr);
-}
-
-GstElement *capsFilter(GstCaps *caps) {
-  GstElement *f = make("capsfilter");
-  g_object_set(f, "caps", caps, nullptr);
-  gst_caps_unref(caps);
-  return f;
-}
-
-// Adds the elements to the bin and links them in order; throws when a link fails.
-void addChain(GstElement *bin, std::initializer_list<GstElement *> chain) {
-  for (GstElement *e : chain) gst_bin_add(GST_BIN(bin), e);
-  GstElement *prev = nullptr;
-  for (GstElement *e : chain) {
-    if (prev && !gst_element_link(prev, e))
-      throw MediaError(kWebRtcError, QStringLiteral("cannot link %1 to %2")
-                                         .arg(QString::fromUtf8(GST_ELEMENT_NAME(prev)), QString::fromUtf8(GST_ELEMENT_NAME(e))));
-    prev = e;
-  }
-}
-
-void syncChain(std::initializer_list<GstElement *> chain) {
-  for (auto it = std::rbegin(chain); it != std::rend(chain); ++it) gst_element_sync_state_with_parent(*it);
-}
 
 QString descriptionText(GstWebRTCSessionDescription *desc) {
   if (!desc || !desc->sdp) return {};
@@ -96,75 +44,11 @@ QString replyError(const GstStructure *reply) {
   return out;
 }
 
-// RFC 4733 event codes of the keypad.
-int eventOf(QChar tone) {
-  const char c = tone.toUpper().toLatin1();
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c == '*') return 10;
-  if (c == '#') return 11;
-  if (c >= 'A' && c <= 'D') return 12 + (c - 'A');
-  return -1;
-}
-
-QChar toneOf(int event) {
-  static const char tones[] = "0123456789*#ABCD";
-  return event >= 0 && event < 16 ? QChar::fromLatin1(tones[event]) : QChar();
-}
-
 std::atomic<int> sessionCounter{0};
 
-// Sets a device element's period (GStreamer's audio sources and sinks take 10 ms unless told),
-// keeping its buffer at least two periods long. Elements without one are left as they are.
-void setPeriod(GstElement *element, gint64 periodUs) {
-  GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "latency-time");
-  if (!spec || spec->value_type != G_TYPE_INT64) return;
-  gint64 bufferUs = 0;
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time"))
-    g_object_get(element, "buffer-time", &bufferUs, nullptr);
-  if (bufferUs > 0 && bufferUs < 2 * periodUs) g_object_set(element, "buffer-time", 2 * periodUs, nullptr);
-  g_object_set(element, "latency-time", periodUs, nullptr);
-}
-
-// The device's period, also for the element a bin makes inside it later (autoaudiosrc and
-// autoaudiosink pick theirs when they open, before they start).
-void useDevicePeriod(GstElement *device, std::chrono::milliseconds period) {
-  if (period.count() <= 0) return;
-  const gint64 periodUs = gint64(period.count()) * 1000;
-  setPeriod(device, periodUs);
-  if (!GST_IS_BIN(device)) return;
-  g_signal_connect_data(
-      device, "deep-element-added",
-      G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer data) {
-        setPeriod(element, *static_cast<gint64 *>(data));
-      }),
-      new gint64(periodUs), [](gpointer data, GClosure *) { delete static_cast<gint64 *>(data); }, GConnectFlags(0));
-}
-
-// How often a started microphone is looked at until its first buffer, and how long one that
-// plays may take to send it before its streaming thread is looked at.
-constexpr std::chrono::milliseconds kSourceCheck{200};
-constexpr std::chrono::milliseconds kSourceGrace{1000};
-
-enum class Streaming { Running, Stopped, Unknown };
-
-// Whether the thread that pushes the element's buffers runs: it follows the element's pad into
-// the bins that ghost it to the pad that owns the thread. Unknown where that pad has none.
-Streaming streamingOf(GstElement *element) {
-  GstPad *pad = gst_element_get_static_pad(element, "src");
-  while (pad && GST_IS_GHOST_PAD(pad)) {
-    GstPad *target = gst_ghost_pad_get_target(GST_GHOST_PAD(pad));
-    gst_object_unref(pad);
-    pad = target;
-  }
-  if (!pad) return Streaming::Unknown;
-  GST_OBJECT_LOCK(pad);
-  GstTask *task = GST_PAD_TASK(pad) ? GST_TASK(gst_object_ref(GST_PAD_TASK(pad))) : nullptr;
-  GST_OBJECT_UNLOCK(pad);
-  gst_object_unref(pad);
-  if (!task) return Streaming::Unknown;
-  const bool running = gst_task_get_state(task) == GST_TASK_STARTED;
-  gst_object_unref(task);
-  return running ? Streaming::Running : Streaming::Stopped;
+WebRtcMediaOptions withClock(WebRtcMediaOptions options) {
+  if (!options.clock) options.clock = systemClock();
+  return options;
 }
 
 }  // namespace
@@ -178,10 +62,10 @@ struct WebRtcMediaSession::NextChange {
 
 WebRtcMediaSession::WebRtcMediaSession(const WebRtcMediaOptions &options, const sipua::MediaConfig &config,
                                        QObject *parent)
-    : options_(options), config_(config), relay_(LoopRelay::create(this)) {
+    : options_(withClock(options)), config_(config), relay_(LoopRelay::create(this)),
+      microphone_(options_.clock, this), dtmf_(options_.clock, this) {
   setParent(parent);
   ensureGstreamer();
-  if (!options_.clock) options_.clock = systemClock();
   probeName_ = QStringLiteral("tavu-echo-%1").arg(++sessionCounter);
   if (options_.devices) {
     if (!options_.makeSource)
@@ -209,7 +93,7 @@ void WebRtcMediaSession::changed() {
 }
 
 bool WebRtcMediaSession::ensureOpen(const char *what) {
-  if (closed_) throw MediaError(kWebRtcError, QStringLiteral("%1 on a closed session").arg(QLatin1String(what)));
+  if (phase_ == Phase::Closed) throw MediaError(kWebRtcError, QStringLiteral("%1 on a closed session").arg(QLatin1String(what)));
   return true;
 }
 
@@ -235,13 +119,14 @@ GstElement *WebRtcMediaSession::makeSinkElement() {
 
 void WebRtcMediaSession::buildPipeline() {
   if (pipeline_) return;
-  pipeline_ = gst_pipeline_new(nullptr);
+  pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+  GstElement *pipeline = pipeline_.get();
   // The system clock, not a sound card's: a device switch must not take the clock away.
   GstClock *clock = gst_system_clock_obtain();
-  gst_pipeline_use_clock(GST_PIPELINE(pipeline_), clock);
+  gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
   gst_object_unref(clock);
 
-  GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
+  GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
   gst_bus_set_sync_handler(
       bus,
       [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
@@ -296,7 +181,7 @@ void WebRtcMediaSession::buildPipeline() {
     }
     if (ice) g_object_unref(ice);
   }
-  gst_bin_add(GST_BIN(pipeline_), webrtc_);
+  gst_bin_add(GST_BIN(pipeline), webrtc_);
 
   g_signal_connect_data(
       webrtc_, "pad-added",
@@ -352,8 +237,10 @@ void WebRtcMediaSession::buildPipeline() {
 
   // One sendrecv audio transceiver offering every codec we speak; the send chain is linked only
   // after negotiation, because webrtcbin narrows an offer to the caps its pad has already seen.
-  webrtcSink_ = gst_element_request_pad_simple(webrtc_, "sink_%u");
-  g_object_get(webrtcSink_, "transceiver", &transceiver_, nullptr);
+  webrtcSink_.reset(gst_element_request_pad_simple(webrtc_, "sink_%u"));
+  GstWebRTCRTPTransceiver *transceiver = nullptr;
+  g_object_get(webrtcSink_.get(), "transceiver", &transceiver, nullptr);
+  transceiver_.reset(transceiver);
   GstCaps *prefs = gst_caps_from_string(
       "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,encoding-params=(string)2,payload=111,"
       "minptime=(string)10,useinbandfec=(string)1;"
@@ -361,278 +248,35 @@ void WebRtcMediaSession::buildPipeline() {
       "application/x-rtp,media=audio,encoding-name=PCMA,clock-rate=8000,payload=8;"
       "application/x-rtp,media=audio,encoding-name=TELEPHONE-EVENT,clock-rate=48000,payload=110;"
       "application/x-rtp,media=audio,encoding-name=TELEPHONE-EVENT,clock-rate=8000,payload=101");
-  g_object_set(transceiver_, "codec-preferences", prefs, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV,
+  g_object_set(transceiver, "codec-preferences", prefs, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV,
                nullptr);
   gst_caps_unref(prefs);
 
   // Playback: a silent live input keeps the mixer and the sink running while nothing arrives
   // (before answer, on hold), so the echo probe and the device never starve.
-  // Every buffer wakes threads, and on a small machine the wake-ups cost more than the audio:
-  // the silence comes in pieces of up to 40 ms (never longer than the jitter buffer holds, so
-  // the call's latency does not grow) and the mixer works in steps of one Opus frame (20 ms).
-  GstElement *silence = make("audiotestsrc");
-  g_object_set(silence, "is-live", TRUE, "samplesperbuffer", 48 * qBound(10, options_.jitterLatencyMs, 40), nullptr);
-  gst_util_set_object_arg(G_OBJECT(silence), "wave", "silence");
-  mixer_ = make("audiomixer");
-  g_object_set(mixer_, "output-buffer-duration", guint64(20 * GST_MSECOND), nullptr);
-  playVolume_ = make("volume");
-  g_object_set(playVolume_, "mute", TRUE, nullptr);
   sink_ = makeSinkElement();
-  sinkFeed_ = make("audioresample");
   dspActive_ = options_.voiceProcessing && available("webrtcdsp") && available("webrtcechoprobe");
-  if (dspActive_) {
-    GstElement *probe = make("webrtcechoprobe", probeName_.toUtf8().constData());
-    addChain(pipeline_, {silence, capsFilter(rawCaps(48000)), mixer_, playVolume_, probe, make("audioconvert"),
-                         sinkFeed_, sink_});
-  } else {
-    addChain(pipeline_, {silence, capsFilter(rawCaps(48000)), mixer_, playVolume_, make("audioconvert"), sinkFeed_,
-                         sink_});
-  }
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+  play_ = addPlayback(pipeline, sink_, dspActive_ ? probeName_ : QString(), options_.jitterLatencyMs);
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
     throw MediaError(kWebRtcError, QStringLiteral("the media pipeline did not start"));
 }
 
 void WebRtcMediaSession::startSending() {
-  if (sending_ || !codec_) return;
-  sending_ = true;
+  if (send_.valve || !codec_) return;
   source_ = makeSourceElement();  // first: a call without a microphone goes no further
-  const bool opus = codec_->name == QLatin1String("OPUS");
-  const int rate = opus ? 48000 : 8000;
-  GstElement *encoder = nullptr;
-  GstElement *payloader = nullptr;
-  if (opus) {
-    encoder = make("opusenc");
-    g_object_set(encoder, "bitrate", 32000, nullptr);
-    gst_util_set_object_arg(G_OBJECT(encoder), "audio-type", "voice");
-    payloader = make("rtpopuspay");
-  } else {
-    const bool ulaw = codec_->name == QLatin1String("PCMU");
-    encoder = make(ulaw ? "mulawenc" : "alawenc");
-    payloader = make(ulaw ? "rtppcmupay" : "rtppcmapay");
-    g_object_set(payloader, "min-ptime", gint64(20 * GST_MSECOND), "max-ptime", gint64(20 * GST_MSECOND), nullptr);
-  }
-  g_object_set(payloader, "pt", guint(codec_->payloadType), nullptr);
-
-  micVolume_ = make("volume");
-  g_object_set(micVolume_, "mute", muted_, nullptr);
-  sendValve_ = make("valve");
-  g_object_set(sendValve_, "drop", TRUE, nullptr);
-  GstElement *convert = make("audioconvert");
-  sourceNext_ = convert;
-  GstElement *resample = make("audioresample");
-  GstElement *raw48 = capsFilter(rawCaps(48000));
-  GstElement *convert2 = make("audioconvert");
-  GstElement *resample2 = make("audioresample");
-  GstElement *rawCodec = capsFilter(rawCaps(rate));
-  GstElement *dsp = nullptr;
-  if (dspActive_) {
-    dsp = make("webrtcdsp");
-    g_object_set(dsp, "probe", probeName_.toUtf8().constData(), "echo-cancel", TRUE, "noise-suppression", TRUE,
-                 nullptr);
-    addChain(pipeline_, {source_, convert, resample, raw48, dsp, micVolume_, convert2, resample2, rawCodec, encoder,
-                         payloader});
-  } else {
-    addChain(pipeline_, {source_, convert, resample, raw48, micVolume_, convert2, resample2, rawCodec, encoder,
-                         payloader});
-  }
-  GstElement *muxer = nullptr;
-  GstElement *dtmfCaps = nullptr;
-  if (telephoneEvent_) {
-    muxer = make("rtpdtmfmux");
-    dtmfSource_ = make("rtpdtmfsrc");
-    g_object_set(dtmfSource_, "pt", guint(telephoneEvent_->payloadType), "clock-rate", guint(telephoneEvent_->clockRate),
-                 nullptr);
-    // rtpdtmfsrc takes the first clock rate downstream offers, not its own: pin it.
-    dtmfCaps = capsFilter(gst_caps_new_simple("application/x-rtp", "encoding-name", G_TYPE_STRING, "TELEPHONE-EVENT",
-                                              "clock-rate", G_TYPE_INT, telephoneEvent_->clockRate, "payload",
-                                              G_TYPE_INT, telephoneEvent_->payloadType, nullptr));
-    gst_bin_add_many(GST_BIN(pipeline_), muxer, dtmfSource_, dtmfCaps, nullptr);
-    if (!gst_element_link(dtmfSource_, dtmfCaps)) throw MediaError(kWebRtcError, QStringLiteral("cannot pin the event rate"));
-    GstPad *voicePad = gst_element_request_pad_simple(muxer, "sink_%u");
-    GstPad *payOut = gst_element_get_static_pad(payloader, "src");
-    GstPad *dtmfPad = gst_element_request_pad_simple(muxer, "priority_sink_%u");
-    GstPad *dtmfOut = gst_element_get_static_pad(dtmfCaps, "src");
-    const bool linked = gst_pad_link(payOut, voicePad) == GST_PAD_LINK_OK && gst_pad_link(dtmfOut, dtmfPad) == GST_PAD_LINK_OK;
-    gst_object_unref(voicePad);
-    gst_object_unref(payOut);
-    gst_object_unref(dtmfPad);
-    gst_object_unref(dtmfOut);
-    if (!linked) throw MediaError(kWebRtcError, QStringLiteral("cannot link the telephone events"));
-  }
-  gst_bin_add(GST_BIN(pipeline_), sendValve_);
-  if (!gst_element_link(muxer ? muxer : payloader, sendValve_))
-    throw MediaError(kWebRtcError, QStringLiteral("cannot link the send valve"));
-  GstPad *valveOut = gst_element_get_static_pad(sendValve_, "src");
-  const auto link = gst_pad_link(valveOut, webrtcSink_);
-  gst_object_unref(valveOut);
-  if (link != GST_PAD_LINK_OK) throw MediaError(kWebRtcError, QStringLiteral("webrtcbin refused the send chain"));
-
+  send_ = addSendChain(pipeline_.get(), source_, *codec_, telephoneEvent_, dspActive_ ? probeName_ : QString(), muted_,
+                       webrtcSink_.get());
+  dtmf_.setSource(send_.dtmfSource);
+  syncChain(send_.elements);  // the valve starts shut: the gates open it once the far end is verified
   applyGates();
-  gst_element_sync_state_with_parent(sendValve_);
-  if (muxer) gst_element_sync_state_with_parent(muxer);
-  if (dtmfCaps) gst_element_sync_state_with_parent(dtmfCaps);
-  if (dtmfSource_) gst_element_sync_state_with_parent(dtmfSource_);
-  if (dsp)
-    syncChain({source_, convert, resample, raw48, dsp, micVolume_, convert2, resample2, rawCodec, encoder, payloader});
-  else
-    syncChain({source_, convert, resample, raw48, micVolume_, convert2, resample2, rawCodec, encoder, payloader});
-  watchSource();
+  microphone_.watch(source_, true);
   qCInfo(lcMedia) << "sending" << codec_->name << "pt" << codec_->payloadType
                   << (telephoneEvent_ ? QStringLiteral("with telephone events pt %1").arg(telephoneEvent_->payloadType)
                                       : QStringLiteral("without telephone events"));
-  playDigits();
-}
-
-void WebRtcMediaSession::replaceSource() {
-  if (closed_ || !source_ || !sourceNext_) return;
-  GstElement *next = nullptr;
-  try {
-    next = makeSourceElement();
-  } catch (const MediaError &e) {
-    qCWarning(lcMedia) << "no element for the chosen microphone:" << e.what();
-    return;
-  }
-  gst_bin_add(GST_BIN(pipeline_), next);
-  // The new device opens before the old one goes; one that cannot open leaves the call as it was.
-  if (gst_element_set_state(next, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-    qCWarning(lcMedia) << "the chosen microphone did not open; keeping the one in use";
-    gst_element_set_state(next, GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(pipeline_), next);
-    return;
-  }
-  GstElement *old = source_;
-  source_ = next;
-  gst_element_set_locked_state(old, TRUE);
-  gst_element_set_state(old, GST_STATE_NULL);  // joins its streaming thread
-  gst_bin_remove(GST_BIN(pipeline_), old);     // unlinks and releases it
-  if (!gst_element_link(next, sourceNext_)) {
-    fail(kWebRtcError, QStringLiteral("cannot link the chosen microphone"));
-    return;
-  }
-  gst_element_sync_state_with_parent(next);
-  sourceRestarts_ = 0;
-  watchSource();
-  qCInfo(lcMedia) << "microphone switched";
-}
-
-void WebRtcMediaSession::watchSource() {
-  options_.clock->cancel(std::exchange(sourceTimer_, 0));
-  if (!source_) return;
-  auto flowing = std::make_shared<std::atomic<bool>>(false);
-  sourceFlowing_ = flowing;
-  GstPad *pad = gst_element_get_static_pad(source_, "src");
-  if (!pad) return;  // a bin without a static pad: nothing to watch
-  // The probe only notes the first buffer and removes itself.
-  gst_pad_add_probe(
-      pad, GST_PAD_PROBE_TYPE_BUFFER,
-      [](GstPad *, GstPadProbeInfo *, gpointer data) {
-        static_cast<std::shared_ptr<std::atomic<bool>> *>(data)->get()->store(true);
-        return GST_PAD_PROBE_REMOVE;
-      },
-      new std::shared_ptr<std::atomic<bool>>(flowing),
-      [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>> *>(data); });
-  gst_object_unref(pad);
-  sourcePlayingSince_.reset();
-  sourceWaitNoted_ = false;
-  sourceTimer_ = options_.clock->every(kSourceCheck, this, [this] { checkSource(); });
-}
-
-void WebRtcMediaSession::checkSource() {
-  if (closed_ || !source_ || !sourceFlowing_ || sourceFlowing_->load()) {
-    options_.clock->cancel(std::exchange(sourceTimer_, 0));
-    return;
-  }
-  // A device takes its time to open: its time starts only once it is playing.
-  GstState state = GST_STATE_NULL;
-  GstState pending = GST_STATE_VOID_PENDING;
-  gst_element_get_state(source_, &state, &pending, 0);
-  if (state != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING) {
-    sourcePlayingSince_.reset();
-    return;
-  }
-  const std::chrono::milliseconds now = options_.clock->elapsed();
-  if (!sourcePlayingSince_) sourcePlayingSince_ = now;
-  if (now - *sourcePlayingSince_ < kSourceGrace) return;
-  // One whose streaming thread still runs is waiting for its device: starting it again would
-  // only start that wait over.
-  if (streamingOf(source_) == Streaming::Running) {
-    if (!std::exchange(sourceWaitNoted_, true)) qCInfo(lcMedia) << "the microphone is open but has sent nothing yet";
-    return;
-  }
-  options_.clock->cancel(std::exchange(sourceTimer_, 0));
-  if (sourceRestarts_ >= 3) {
-    qCWarning(lcMedia) << "the microphone sends nothing";
-    return;
-  }
-  ++sourceRestarts_;
-  qCInfo(lcMedia) << "the microphone did not start; starting it again";
-  gst_element_set_state(source_, GST_STATE_NULL);
-  gst_element_sync_state_with_parent(source_);
-  watchSource();
-}
-
-void WebRtcMediaSession::replaceSink() {
-  if (closed_ || !sink_ || !sinkFeed_ || sinkBlock_) return;  // a swap under way takes the newest choice
-  // The mixer pushes all the time (its silent input sees to that), so the probe fires within
-  // one buffer; the streaming thread only posts and then waits in the probe until the loop has
-  // put the new sink in place.
-  GstPad *pad = gst_element_get_static_pad(sinkFeed_, "src");
-  sinkBlock_ = gst_pad_add_probe(
-      pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
-      [](GstPad *, GstPadProbeInfo *, gpointer data) {
-        auto *hook = static_cast<Hook *>(data);
-        if (hook->id == 0) {  // only the thread that pushes on this pad gets here
-          hook->id = 1;
-          WebRtcMediaSession *s = hook->session;
-          hook->relay->post([s] { s->finishSinkSwap(); });
-        }
-        return GST_PAD_PROBE_OK;
-      },
-      new Hook{relay_, this}, freeHookNotify);
-  gst_object_unref(pad);
-}
-
-void WebRtcMediaSession::finishSinkSwap() {
-  if (closed_ || !sinkBlock_) return;
-  GstPad *pad = gst_element_get_static_pad(sinkFeed_, "src");
-  GstElement *next = nullptr;
-  try {
-    next = makeSinkElement();
-  } catch (const MediaError &e) {
-    qCWarning(lcMedia) << "no element for the chosen speaker:" << e.what();
-  }
-  if (next) {
-    GstElement *old = sink_;
-    sink_ = next;
-    gst_element_set_locked_state(old, TRUE);
-    gst_element_set_state(old, GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(pipeline_), old);
-    // The new sink joins a pipeline that is already playing: it must not take the pipeline
-    // back through pre-roll.
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(next), "async"))
-      g_object_set(next, "async", FALSE, nullptr);
-    else if (GST_IS_BIN(next))
-      g_object_set(next, "async-handling", TRUE, nullptr);
-    gst_bin_add(GST_BIN(pipeline_), next);
-    if (!gst_element_link(sinkFeed_, next)) {
-      gst_pad_remove_probe(pad, sinkBlock_);
-      gst_object_unref(pad);
-      sinkBlock_ = 0;
-      fail(kWebRtcError, QStringLiteral("cannot link the chosen speaker"));
-      return;
-    }
-    gst_element_sync_state_with_parent(next);
-  }
-  gst_pad_remove_probe(pad, sinkBlock_);
-  gst_object_unref(pad);
-  sinkBlock_ = 0;
-  // The new sink learns the pipeline's latency, or it would play every buffer late.
-  gst_bin_recalculate_latency(GST_BIN(pipeline_));
-  if (next) qCInfo(lcMedia) << "speaker switched";
 }
 
 void WebRtcMediaSession::linkReceived(GstPad *pad) {
-  if (closed_ || !pipeline_ || gst_pad_is_linked(pad)) return;
+  if (phase_ == Phase::Closed || !pipeline_ || gst_pad_is_linked(pad)) return;
   GstCaps *caps = gst_pad_get_current_caps(pad);
   if (!caps) caps = gst_pad_query_caps(pad, nullptr);
   const GstStructure *s = caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
@@ -641,47 +285,7 @@ void WebRtcMediaSession::linkReceived(GstPad *pad) {
                                : QString();
   if (caps) gst_caps_unref(caps);
   try {
-    GstElement *first = nullptr;
-    if (encoding == QLatin1String("TELEPHONE-EVENT")) {
-      GstElement *depay = make("rtpdtmfdepay");
-      GstElement *sink = make("fakesink");
-      g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-      addChain(pipeline_, {depay, sink});
-      syncChain({depay, sink});
-      first = depay;
-    } else {
-      const char *depayName = nullptr;
-      const char *decoderName = nullptr;
-      if (encoding == QLatin1String("OPUS")) {
-        depayName = "rtpopusdepay";
-        decoderName = "opusdec";
-      } else if (encoding == QLatin1String("PCMU")) {
-        depayName = "rtppcmudepay";
-        decoderName = "mulawdec";
-      } else if (encoding == QLatin1String("PCMA")) {
-        depayName = "rtppcmadepay";
-        decoderName = "alawdec";
-      }
-      if (!depayName) {
-        qCWarning(lcMedia) << "dropping received stream" << encoding;
-        GstElement *sink = make("fakesink");
-        g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-        gst_bin_add(GST_BIN(pipeline_), sink);
-        gst_element_sync_state_with_parent(sink);
-        first = sink;
-      } else {
-        GstElement *queue = make("queue");
-        GstElement *depay = make(depayName);
-        GstElement *decoder = make(decoderName);
-        GstElement *convert = make("audioconvert");
-        GstElement *resample = make("audioresample");
-        GstElement *filter = capsFilter(rawCaps(48000));
-        addChain(pipeline_, {queue, depay, decoder, convert, resample, filter});
-        if (!gst_element_link(filter, mixer_)) throw MediaError(kWebRtcError, QStringLiteral("cannot reach the mixer"));
-        syncChain({queue, depay, decoder, convert, resample, filter});
-        first = queue;
-      }
-    }
+    GstElement *first = addReceiveChain(pipeline_.get(), encoding, play_.mixer);
     GstPad *in = gst_element_get_static_pad(first, "sink");
     const auto result = gst_pad_link(pad, in);
     gst_object_unref(in);
@@ -693,10 +297,10 @@ void WebRtcMediaSession::linkReceived(GstPad *pad) {
 }
 
 void WebRtcMediaSession::handleBusMessage(GstMessage *message) {
-  if (closed_) return;
+  if (phase_ == Phase::Closed) return;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_LATENCY:
-      gst_bin_recalculate_latency(GST_BIN(pipeline_));
+      gst_bin_recalculate_latency(GST_BIN(pipeline_.get()));
       break;
     case GST_MESSAGE_ELEMENT: {
       const GstStructure *s = gst_message_get_structure(message);
@@ -740,7 +344,7 @@ void WebRtcMediaSession::handleBusMessage(GstMessage *message) {
 void WebRtcMediaSession::watchDtls() {
   if (dtls_ || !transceiver_) return;
   GObject *sender = nullptr;
-  g_object_get(transceiver_, "sender", &sender, nullptr);
+  g_object_get(transceiver_.get(), "sender", &sender, nullptr);
   GObject *transport = nullptr;
   if (sender) g_object_get(sender, "transport", &transport, nullptr);
   if (sender) g_object_unref(sender);
@@ -748,7 +352,7 @@ void WebRtcMediaSession::watchDtls() {
     fail(kWebRtcError, QStringLiteral("no DTLS transport after negotiation"));
     return;
   }
-  dtls_ = transport;
+  dtls_.reset(transport);
   g_signal_connect_data(
       transport, "notify::state",
       G_CALLBACK(+[](GObject *, GParamSpec *, gpointer data) {
@@ -761,16 +365,16 @@ void WebRtcMediaSession::watchDtls() {
 }
 
 void WebRtcMediaSession::checkDtls() {
-  if (closed_ || !dtls_) return;
+  if (phase_ == Phase::Closed || !dtls_) return;
   GstWebRTCDTLSTransportState state = GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW;
-  g_object_get(dtls_, "state", &state, nullptr);
+  g_object_get(dtls_.get(), "state", &state, nullptr);
   if (state == GST_WEBRTC_DTLS_TRANSPORT_STATE_FAILED) {
     fail(kWebRtcError, QStringLiteral("DTLS handshake failed"));
     return;
   }
   if (state != GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED || verified_) return;
   gchar *pem = nullptr;
-  g_object_get(dtls_, "remote-certificate", &pem, nullptr);
+  g_object_get(dtls_.get(), "remote-certificate", &pem, nullptr);
   const QString certificate = QString::fromUtf8(pem ? pem : "");
   g_free(pem);
   const auto expected = sdp::fingerprint(remoteSdp_);
@@ -781,11 +385,10 @@ void WebRtcMediaSession::checkDtls() {
   verified_ = true;
   qCInfo(lcMedia) << "DTLS peer verified" << expected->algorithm;
   applyGates();
-  playDigits();
 }
 
 void WebRtcMediaSession::checkConnection() {
-  if (closed_ || !webrtc_) return;
+  if (phase_ == Phase::Closed || !webrtc_) return;
   GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
   g_object_get(webrtc_, "connection-state", &state, nullptr);
   if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) fail(kWebRtcError, QStringLiteral("ICE or DTLS connection failed"));
@@ -794,15 +397,19 @@ void WebRtcMediaSession::checkConnection() {
 void WebRtcMediaSession::applyGates() {
   // Our own hold (sendonly or inactive wished) also keeps the microphone from the far end.
   const bool localHold = !sdp::receives(localDirection_);
-  sendOpen_ = verified_ && !failed_ && sdp::sends(active_) && !localHold;
-  playOpen_ = verified_ && !failed_ && sdp::receives(active_);
-  if (sendValve_) g_object_set(sendValve_, "drop", !sendOpen_, nullptr);
-  if (playVolume_) g_object_set(playVolume_, "mute", !playOpen_, nullptr);
+  const bool open = verified_ && phase_ == Phase::Open;
+  sendOpen_ = open && sdp::sends(active_) && !localHold;
+  playOpen_ = open && sdp::receives(active_);
+  if (send_.valve) g_object_set(send_.valve, "drop", !sendOpen_, nullptr);
+  if (play_.volume) g_object_set(play_.volume, "mute", !playOpen_, nullptr);
+  // Digits wait for a far end that can hear them (the valve's state does not count: a digit
+  // pressed on hold is sent when the hold ends).
+  dtmf_.setReady(send_.valve && open);
 }
 
 void WebRtcMediaSession::fail(const QString &cause, const QString &detail) {
-  if (closed_ || failed_) return;
-  failed_ = true;
+  if (phase_ != Phase::Open) return;
+  phase_ = Phase::Failed;
   qCWarning(lcMedia) << "media failed:" << cause << detail;
   applyGates();
   emit failed(cause);
@@ -810,53 +417,12 @@ void WebRtcMediaSession::fail(const QString &cause, const QString &detail) {
 
 void WebRtcMediaSession::setMuted(bool muted) {
   muted_ = muted;
-  if (micVolume_) g_object_set(micVolume_, "mute", muted, nullptr);
+  if (send_.volume) g_object_set(send_.volume, "mute", muted, nullptr);
 }
 
 void WebRtcMediaSession::sendDtmf(QChar tone, int durationMs, int gapMs) {
-  if (closed_) return;
-  const int event = eventOf(tone);
-  if (event < 0) {
-    qCWarning(lcMedia) << "not a DTMF tone:" << tone;
-    return;
-  }
-  digits_.enqueue({event, qMax(40, durationMs), qMax(0, gapMs)});
-  playDigits();
-}
-
-// Keys pressed the moment a call is answered come before the far end's certificate is checked,
-// while the send valve still drops everything: they wait for the media path instead of being
-// played into the closed valve.
-void WebRtcMediaSession::playDigits() {
-  if (sending_ && verified_ && !failed_ && !digitPlaying_ && !digits_.isEmpty()) nextDigit();
-}
-
-void WebRtcMediaSession::nextDigit() {
-  if (closed_ || digits_.isEmpty()) return;
-  if (!dtmfSource_) {
-    qCWarning(lcMedia) << "the far end takes no telephone events; dropping" << digits_.size() << "tones";
-    digits_.clear();
-    return;
-  }
-  const Digit d = digits_.dequeue();
-  digitPlaying_ = true;
-  auto send = [this](int event, bool start) {
-    GstStructure *s = start ? gst_structure_new("dtmf-event", "type", G_TYPE_INT, 1, "number", G_TYPE_INT, event,
-                                                "volume", G_TYPE_INT, 10, "start", G_TYPE_BOOLEAN, TRUE, nullptr)
-                            : gst_structure_new("dtmf-event", "type", G_TYPE_INT, 1, "start", G_TYPE_BOOLEAN, FALSE, nullptr);
-    GstPad *pad = gst_element_get_static_pad(dtmfSource_, "src");
-    gst_pad_send_event(pad, gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM, s));
-    gst_object_unref(pad);
-  };
-  send(d.event, true);
-  options_.clock->after(std::chrono::milliseconds(d.durationMs), this, [this, send, d] {
-    if (closed_) return;
-    send(d.event, false);
-    options_.clock->after(std::chrono::milliseconds(d.gapMs), this, [this] {
-      digitPlaying_ = false;
-      playDigits();
-    });
-  });
+  if (phase_ == Phase::Closed) return;
+  if (!dtmf_.enqueue(tone, durationMs, gapMs)) qCWarning(lcMedia) << "not a DTMF tone:" << tone;
 }
 
 QCoro::Task<WebRtcMediaSession::Reply> WebRtcMediaSession::promise(const char *signal, void *arg) {
@@ -878,7 +444,7 @@ QCoro::Task<WebRtcMediaSession::Reply> WebRtcMediaSession::promise(const char *s
       new Hook{relay_, this, id}, freeHookNotify);
   g_signal_emit_by_name(webrtc_, signal, arg, p);
   gst_promise_unref(p);
-  while (!replied_.count(id) && !closed_) co_await NextChange{this};
+  while (!replied_.count(id) && phase_ != Phase::Closed) co_await NextChange{this};
   ensureOpen(signal);
   Reply reply = replies_[id];
   replies_.erase(id);
@@ -957,7 +523,7 @@ QCoro::Task<QString> WebRtcMediaSession::createOffer(MediaDirection direction) {
   if (offer) gst_webrtc_session_description_free(offer);
   co_await setDescription("set-local-description", GST_WEBRTC_SDP_TYPE_OFFER, text, kWebRtcError);
   localDirection_ = direction;
-  awaitingAnswer_ = true;
+  negotiation_ = Negotiation::OfferSent;
   co_return co_await completeLocal(direction);
 }
 
@@ -967,7 +533,7 @@ QCoro::Task<void> WebRtcMediaSession::setRemoteAnswer(QString sdpText, bool prov
   if (!problem.isEmpty()) throw MediaError(problem);
   // One answer at a time: a final answer that comes right after the early media's waits until
   // that one is in webrtcbin, then only updates it.
-  while (applyingAnswer_ && !closed_) co_await NextChange{this};
+  while (applyingAnswer_ && phase_ != Phase::Closed) co_await NextChange{this};
   ensureOpen("setRemoteAnswer");
   applyingAnswer_ = true;
   struct Applied {
@@ -977,13 +543,12 @@ QCoro::Task<void> WebRtcMediaSession::setRemoteAnswer(QString sdpText, bool prov
       session->changed();
     }
   } applied{this};
-  if (awaitingAnswer_) {
+  if (negotiation_ == Negotiation::OfferSent) {
     QString mid = sdp::mid(localSdp_);
     if (mid.isEmpty()) mid = QStringLiteral("0");
     const QString answerWithMid = sdp::withMid(sdpText, mid);
     co_await setDescription("set-remote-description", GST_WEBRTC_SDP_TYPE_ANSWER, answerWithMid, kIncompatible);
-    awaitingAnswer_ = false;
-    negotiated_ = true;
+    negotiation_ = Negotiation::Done;
     remoteSdp_ = sdpText;
     codec_ = sdp::voiceCodec(sdpText);
     if (codec_) telephoneEvent_ = sdp::telephoneEvent(sdpText, codec_->clockRate);
@@ -994,7 +559,7 @@ QCoro::Task<void> WebRtcMediaSession::setRemoteAnswer(QString sdpText, bool prov
     applyGates();
     co_return;
   }
-  if (!negotiated_) throw MediaError(kWebRtcError, QStringLiteral("an answer without an offer"));
+  if (negotiation_ != Negotiation::Done) throw MediaError(kWebRtcError, QStringLiteral("an answer without an offer"));
   if (!sdp::sameEndpoint(sdpText, remoteSdp_)) {
     co_await reconcile(sdpText);
   } else {
@@ -1045,7 +610,7 @@ QCoro::Task<QString> WebRtcMediaSession::answerOffer(QString offer, MediaDirecti
   const QString problem = sdp::problem(offer);
   if (!problem.isEmpty()) throw MediaError(problem);
   const MediaDirection answerDirection = sdp::intersect(localDirection, sdp::reversed(sdp::direction(offer)));
-  if (negotiated_) {
+  if (negotiation_ == Negotiation::Done) {
     // A re-INVITE or UPDATE of the running session (hold, resume, a moved relay port).
     if (!sdp::sameEndpoint(offer, remoteSdp_))
       throw MediaError(kIncompatible, QStringLiteral("a new far end in a running session"));
@@ -1058,7 +623,7 @@ QCoro::Task<QString> WebRtcMediaSession::answerOffer(QString offer, MediaDirecti
     applyGates();
     co_return QString(localSdp_);  // a copy: the compiler moves from a named member here
   }
-  if (awaitingAnswer_) throw MediaError(kWebRtcError, QStringLiteral("an offer while ours is unanswered"));
+  if (negotiation_ == Negotiation::OfferSent) throw MediaError(kWebRtcError, QStringLiteral("an offer while ours is unanswered"));
   buildPipeline();
   // webrtcbin would accept video (and run ICE for it): it sees only the audio, and the answer
   // refuses the rest.
@@ -1076,7 +641,7 @@ QCoro::Task<QString> WebRtcMediaSession::answerOffer(QString offer, MediaDirecti
   if (!sdp::voiceCodec(text)) throw MediaError(kIncompatible, QStringLiteral("no common codec"));
   text = sdp::withTelephoneEventOf(text, offer);
   co_await setDescription("set-local-description", GST_WEBRTC_SDP_TYPE_ANSWER, text, kIncompatible);
-  negotiated_ = true;
+  negotiation_ = Negotiation::Done;
   remoteSdp_ = offer;
   localDirection_ = localDirection;
   active_ = answerDirection;
@@ -1092,29 +657,26 @@ QCoro::Task<QString> WebRtcMediaSession::answerOffer(QString offer, MediaDirecti
 }
 
 void WebRtcMediaSession::close() {
-  if (closed_) return;
-  closed_ = true;
+  if (phase_ == Phase::Closed) return;
+  phase_ = Phase::Closed;
   relay_->close();
   options_.clock->cancel(std::exchange(gatherTimer_, 0));
-  options_.clock->cancel(std::exchange(sourceTimer_, 0));
-  digits_.clear();
+  microphone_.stop();
+  dtmf_.stop();
   if (pipeline_) {
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_.get()));
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
   }
-  if (dtls_) {
-    g_object_unref(dtls_);
-    dtls_ = nullptr;
-  }
-  if (transceiver_) gst_object_unref(transceiver_);
-  transceiver_ = nullptr;
-  if (webrtcSink_) gst_object_unref(webrtcSink_);
-  webrtcSink_ = nullptr;
-  if (pipeline_) gst_object_unref(pipeline_);
-  pipeline_ = nullptr;
+  dtls_.reset();
+  transceiver_.reset();
+  webrtcSink_.reset();
+  pipeline_.reset();
   webrtc_ = nullptr;
+  source_ = sink_ = nullptr;
+  send_ = {};
+  play_ = {};
   changed();
 }
 

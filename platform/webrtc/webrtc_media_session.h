@@ -1,11 +1,9 @@
 #pragma once
 // The audio of one call on webrtcbin: one pipeline per session, Opus, PCMU or PCMA with
 // RFC 4733 telephone events, DTLS-SRTP over ICE with rtcp-mux, complete SDP without trickle.
-//
-//   source ! [webrtcdsp] ! volume(mute) ! encoder ! payloader ─┐
-//                                     rtpdtmfsrc (digits) ─ rtpdtmfmux ! valve(hold) ! webrtcbin
-//   webrtcbin ! depayloader ! decoder ─┐
-//              silence (keeps it live) ─ audiomixer ! volume(hold) ! [echo probe] ! sink
+// Its chains are built by media_chains.h; the digits are sent by DtmfSender, the microphone's
+// start watched by MicrophoneWatch, and a device chosen during the call swapped in
+// device_swap.cpp.
 //
 // Hold never changes webrtcbin's transceiver (it cannot in this version): the direction lives in
 // the SDP text, and the valve and the playback volume carry it out. Both stay shut until the far
@@ -14,13 +12,15 @@
 // Every GStreamer callback only posts to the Qt loop through one LoopRelay.
 
 #include "platform/sipua/media_session.h"
+#include "platform/webrtc/dtmf_sender.h"
+#include "platform/webrtc/gst_handle.h"
+#include "platform/webrtc/media_chains.h"
+#include "platform/webrtc/microphone_watch.h"
 #include "platform/webrtc/sdp_text.h"
 #include "platform/webrtc/webrtc_media_factory.h"
 
 #include <QLoggingCategory>
-#include <QQueue>
 
-#include <atomic>
 #include <chrono>
 #include <coroutine>
 #include <map>
@@ -33,6 +33,7 @@ typedef struct _GstPad GstPad;
 typedef struct _GstStructure GstStructure;
 typedef struct _GstMessage GstMessage;
 typedef struct _GstWebRTCRTPTransceiver GstWebRTCRTPTransceiver;
+typedef struct _GObject GObject;
 
 Q_DECLARE_LOGGING_CATEGORY(lcMedia)
 
@@ -75,8 +76,6 @@ class WebRtcMediaSession : public sipua::MediaSession {
   void applyGates();
   void fail(const QString &cause, const QString &detail);
   void changed();
-  void playDigits();  // the next queued digit, once the far end can hear it
-  void nextDigit();
   bool ensureOpen(const char *what);
 
   QCoro::Task<Reply> promise(const char *signal, void *arg);
@@ -88,42 +87,36 @@ class WebRtcMediaSession : public sipua::MediaSession {
   void watchDtls();
   GstElement *makeSourceElement();
   GstElement *makeSinkElement();
-  // A device chosen during the call: the new element takes the old one's place in the running
-  // pipeline, without a new offer. The microphone is swapped at once (its own thread stops with
-  // it); the speaker once the playback chain is held still in front of it.
+  // A device chosen during the call (device_swap.cpp).
   void replaceSource();
   void replaceSink();
   void finishSinkSwap();
-  // A live audio source can stop for good before its first buffer (GStreamer 1.22: its streaming
-  // thread finds its device buffer not set up yet and ends without an error). A microphone that
-  // has been playing for a moment without a buffer and whose streaming thread has stopped is
-  // started again; one whose thread still waits for its device is left to it.
-  void watchSource();
-  void checkSource();
 
-  WebRtcMediaOptions options_;
+  // Where the session is: open, failed (its media shut, its failure reported) or closed.
+  enum class Phase { Open, Failed, Closed };
+  // Where the offer and answer are: none yet, our offer in webrtcbin waiting for its answer,
+  // or negotiated (later offers and answers only update the running session).
+  enum class Negotiation { None, OfferSent, Done };
+
+  WebRtcMediaOptions options_;  // with its clock set
   sipua::MediaConfig config_;
   std::shared_ptr<LoopRelay> relay_;
+  Phase phase_ = Phase::Open;
+  Negotiation negotiation_ = Negotiation::None;
 
-  GstElement *pipeline_ = nullptr;
-  GstElement *webrtc_ = nullptr;
-  GstPad *webrtcSink_ = nullptr;
-  GstWebRTCRTPTransceiver *transceiver_ = nullptr;
+  GstHandle<GstElement> pipeline_;
+  GstElement *webrtc_ = nullptr;  // in the pipeline
+  GstHandle<GstPad> webrtcSink_;
+  GstHandle<GstWebRTCRTPTransceiver> transceiver_;
+  GObjectHandle<GObject> dtls_;  // the DTLS transport being watched
+  // The chains and the devices at their ends, all in the pipeline.
+  PlaybackChain play_;
+  SendChain send_;  // built once negotiated
   GstElement *source_ = nullptr;
-  GstElement *micVolume_ = nullptr;
-  GstElement *sendValve_ = nullptr;
-  GstElement *dtmfSource_ = nullptr;
-  GstElement *playVolume_ = nullptr;
   GstElement *sink_ = nullptr;
-  GstElement *sourceNext_ = nullptr;  // what the microphone feeds (the first converter)
-  GstElement *sinkFeed_ = nullptr;    // what feeds the speaker (the last resampler)
-  unsigned long sinkBlock_ = 0;       // the probe holding the playback chain during a swap
-  std::shared_ptr<std::atomic<bool>> sourceFlowing_;  // set by the microphone's first buffer
-  Clock::TimerId sourceTimer_ = 0;
-  std::optional<std::chrono::milliseconds> sourcePlayingSince_;  // on the clock, once it played
-  bool sourceWaitNoted_ = false;
-  int sourceRestarts_ = 0;
-  GstElement *mixer_ = nullptr;
+  unsigned long sinkBlock_ = 0;  // the probe holding the playback chain during a swap
+  MicrophoneWatch microphone_;
+  DtmfSender dtmf_;
   QString probeName_;
   bool dspActive_ = false;
 
@@ -138,10 +131,7 @@ class WebRtcMediaSession : public sipua::MediaSession {
 
   QString localSdp_;   // the last complete description we sent
   QString remoteSdp_;  // the last one the far end sent
-  bool awaitingAnswer_ = false;  // our offer is in webrtcbin, no answer applied yet
   bool applyingAnswer_ = false;  // a far end's answer is on its way into webrtcbin
-  bool negotiated_ = false;
-  bool sending_ = false;  // the send chain is built
   std::optional<sdp::Codec> codec_;
   std::optional<sdp::Codec> telephoneEvent_;
   sipua::MediaDirection localDirection_ = sipua::MediaDirection::SendRecv;
@@ -150,17 +140,6 @@ class WebRtcMediaSession : public sipua::MediaSession {
   bool sendOpen_ = false;
   bool playOpen_ = false;
   bool muted_ = false;
-  bool closed_ = false;
-  bool failed_ = false;
-  void *dtls_ = nullptr;  // the DTLS transport being watched (a GObject reference)
-
-  struct Digit {
-    int event;
-    int durationMs;
-    int gapMs;
-  };
-  QQueue<Digit> digits_;
-  bool digitPlaying_ = false;
 };
 
 }  // namespace tavu::media
