@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -56,8 +57,10 @@ double rssMiB() {
   return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Private memory (what the process alone holds), in MiB.
+// Private memory (what the process alone holds), in MiB, once the allocator has handed its
+// free pages back: what stays is what is held, not what the allocator keeps for later.
 double privateMiB() {
+  malloc_trim(0);
   QFile f(QStringLiteral("/proc/self/smaps_rollup"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   double kib = 0;
