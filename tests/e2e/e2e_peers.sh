@@ -106,6 +106,7 @@ shoot() {
   # on a loaded machine) once two grabs a moment apart differ in no more than a blinking cursor
   # (the fuzz lets the faint turning marks through).
   local shot="$ARTEFACTS/$1.png" before="$ARTEFACTS/.$1.before.png" changed
+  no_handheld_screen "$1"
   sleep 0.4
   import -window root "$before" 2>/dev/null || return 0
   for _ in $(seq 1 10); do
@@ -117,7 +118,12 @@ shoot() {
   done
   [[ -f "$shot" ]] || mv -f "$before" "$shot"
   rm -f "$before"
-  # The desktop program never shows a screen of the handheld flavour.
+  no_handheld_screen "$1"
+}
+
+# The desktop program never shows a screen of the handheld flavour: ends the journey when its log
+# says it did.
+no_handheld_screen() {
   if [[ -n "${APP_LOG:-}" ]] && grep -q 'handheld screen: ' "$APP_LOG" 2>/dev/null; then
     echo "$1: the desktop program showed a handheld screen: $(grep -m 1 'handheld screen: ' "$APP_LOG")" >&2
     exit 1

@@ -1,5 +1,6 @@
 #include "features/calls/current_call.h"
 
+#include "core/contacts/contacts_providers.h"
 #include "core/data/directory_provider.h"
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
@@ -17,6 +18,10 @@ void CurrentCall::attached(state::Container &container) {
   service_ = container.read(sipServiceProvider);
   watch(directoryProvider, [this](const state::AsyncValue<DirectoryResult> &directory) {
     colleagues_ = directory.hasValue() ? directory.valueOrNull()->people : QList<Colleague>{};
+    feed();
+  });
+  watch(deviceContactsProvider, [this](const state::AsyncValue<DeviceContacts> &contacts) {
+    contacts_ = contacts.hasValue() ? contacts.value() : DeviceContacts();
     feed();
   });
   watch(sessionProvider.select(&profileOf), [this](const std::optional<PhoneProfile> &profile) {
@@ -45,7 +50,7 @@ void CurrentCall::show(const std::optional<CallInfo> &call) {
 void CurrentCall::feed() {
   if (!model_ || !call_) return;
   model_->setCall(*call_);
-  model_->setShownName(_colleagueName(*call_, colleagues_).value_or(QString()));
+  model_->setShownName(_colleagueName(*call_, colleagues_, contacts_).value_or(QString()));
   model_->setLineLabel(_lineLabel(*call_, profile_).value_or(QString()));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The current call as the call screens show it: follows currentCallProvider, the directory and the
-// signed-in profile and keeps one CallViewModel per call id, fed with every new CallInfo, the
+// The current call as the call screens show it: follows currentCallProvider, the directory, the
+// device's contacts and the signed-in profile and keeps one CallViewModel per call id, fed with every new CallInfo, the
 // colleague's name and the line's label, whose requests go to the line engine with the call's id.
 // The model of the call shown before is kept until the next change of call, while its screen
 // fades out.
@@ -8,6 +8,7 @@
 #include "core/api/colleague.h"
 #include "core/api/phone_profile.h"
 #include "core/call_ui/call_view_model.h"
+#include "core/contacts/device_contacts.h"
 #include "core/sip/call_info.h"
 #include "platform/state/state.h"
 
@@ -55,6 +56,7 @@ class CurrentCall : public state::ViewModel {
   CallViewModel *model_ = nullptr;
   CallViewModel *previous_ = nullptr;
   QList<Colleague> colleagues_;
+  DeviceContacts contacts_;
   std::optional<PhoneProfile> profile_;
 };
 

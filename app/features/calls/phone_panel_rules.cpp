@@ -31,10 +31,12 @@ QString padStatusText(const SipStatus &status, const QList<LineRegistration> &li
   return notRegistered + QStringLiteral(" (") + *status.error + QLatin1Char(')');
 }
 
-std::optional<QString> _colleagueName(const CallInfo &call, const QList<Colleague> &colleagues) {
+std::optional<QString> _colleagueName(const CallInfo &call, const QList<Colleague> &colleagues,
+                                      const DeviceContacts &contacts) {
   for (const Colleague &colleague : colleagues) {
     if (colleague.extension == call.remoteNumber) return colleague.displayName;
   }
+  if (const DeviceContact *contact = contacts.find(call.remoteNumber)) return contact->name;
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/api/colleague.h"
 #include "core/api/phone_profile.h"
+#include "core/contacts/device_contacts.h"
 #include "core/session/active_line.h"
 #include "core/sip/call_info.h"
 #include "core/sip/sip_status.h"
@@ -25,8 +26,10 @@ bool callingPossible(const SipStatus &status, const QList<LineRegistration> &lin
 // lines and a sender, that of the sender's line.
 QString padStatusText(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender);
 
-// The display name of the first colleague whose extension is the call's remote number.
-std::optional<QString> _colleagueName(const CallInfo &call, const QList<Colleague> &colleagues);
+// The display name of the first colleague whose extension is the call's remote number; else the
+// name of the device's contact for that number (the desktop has none).
+std::optional<QString> _colleagueName(const CallInfo &call, const QList<Colleague> &colleagues,
+                                      const DeviceContacts &contacts = DeviceContacts::empty());
 
 // For a profile of two or more lines: the label of the call's line, else its number, else its
 // extension. None with one line, without a profile or for a line the profile does not have.

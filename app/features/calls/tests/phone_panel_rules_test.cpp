@@ -87,14 +87,19 @@ class PhonePanelRulesTest : public QObject {
     QTest::newRow("an extension in the directory") << "1003" << "Sara Ahmadi";
     QTest::newRow("the first of two with that extension") << "1004" << "Reza Karimi";
     QTest::newRow("a number no colleague has") << "09121234567" << QString();
+    QTest::newRow("a device contact") << "+98 912 765 4321" << "Maryam (mobile)";
+    QTest::newRow("a colleague before a contact") << "1005" << "Ali Rahimi";
   }
   void colleagueName() {
     QFETCH(QString, remoteNumber);
     QFETCH(QString, name);
     const QList<Colleague> colleagues{{QStringLiteral("1003"), QStringLiteral("sara"), QStringLiteral("Sara Ahmadi")},
                                       {QStringLiteral("1004"), QStringLiteral("reza"), QStringLiteral("Reza Karimi")},
-                                      {QStringLiteral("1004"), QStringLiteral("old"), QStringLiteral("Old Entry")}};
-    const std::optional<QString> found = _colleagueName(callFrom(remoteNumber), colleagues);
+                                      {QStringLiteral("1004"), QStringLiteral("old"), QStringLiteral("Old Entry")},
+                                      {QStringLiteral("1005"), QStringLiteral("ali"), QStringLiteral("Ali Rahimi")}};
+    const DeviceContacts contacts({{QStringLiteral("9127654321"), {QStringLiteral("Maryam (mobile)"), QStringLiteral("7")}},
+                                   {QStringLiteral("1005"), {QStringLiteral("Ali at home"), QStringLiteral("8")}}});
+    const std::optional<QString> found = _colleagueName(callFrom(remoteNumber), colleagues, contacts);
     QCOMPARE(found.has_value(), !name.isNull());
     if (found) QCOMPARE(*found, name);
   }
