@@ -3,6 +3,8 @@
 
 #include "platform/webrtc/media_chains.h"
 
+#include "platform/sipua/media_session.h"
+
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMedia)

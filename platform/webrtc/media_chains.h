@@ -8,7 +8,6 @@
 //
 // and the helpers they are made with. Every failure is a MediaError ("WebRTC Error").
 
-#include "platform/sipua/media_session.h"
 #include "platform/webrtc/sdp_text.h"
 
 #include <QString>

@@ -402,8 +402,7 @@ void WebRtcMediaSession::applyGates() {
   playOpen_ = open && sdp::receives(active_);
   if (send_.valve) g_object_set(send_.valve, "drop", !sendOpen_, nullptr);
   if (play_.volume) g_object_set(play_.volume, "mute", !playOpen_, nullptr);
-  // Digits wait for a far end that can hear them (the valve's state does not count: a digit
-  // pressed on hold is sent when the hold ends).
+  // Digits wait until the send chain runs and the far end is verified.
   dtmf_.setReady(send_.valve && open);
 }
 
