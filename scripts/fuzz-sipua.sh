@@ -24,6 +24,7 @@ seed require 'OPTIONS sip:c@d SIP/2.0' 'CSeq: 1 OPTIONS\r\nRequire: timer, 100re
 seed version 'OPTIONS sip:c@d SIP/3.0' 'CSeq: 1 OPTIONS\r\n'
 seed bad-via 'OPTIONS sip:c@d SIP/2.0' 'CSeq: 1 OPTIONS\r\nVia: SIP/2.0\r\n'
 seed repeated-call-id 'OPTIONS sip:c@d SIP/2.0' 'CSeq: 1 OPTIONS\r\ni: w\r\n'
+seed repeated-single-headers 'INVITE sip:c@d SIP/2.0' 'CSeq: 1 INVITE\r\nt: <sip:c@d>\r\nMax-Forwards: 70\r\nMax-Forwards: 70\r\n'
 seed content-lengths 'MESSAGE sip:c@d SIP/2.0' 'CSeq: 1 MESSAGE\r\nContent-Length: 2\r\nl: 3\r\n\r\nhi!'
 seed request-line-space 'OPTIONS  sip:c@d SIP/2.0 ' 'CSeq: 1 OPTIONS\r\n'
 printf 'OPTIONS sip:c@d SIP/2.0\r\nFrom: <sip:a@b>;tag=1\r\nTo: <sip:c@d>\r\nCSeq: 1 OPTIONS\r\n\r\n' >"$corpus/unanswerable"
