@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "core/call_ui/avatar_images.h"
+#include "core/chat/open_chat.h"
 #include "core/theme/app_fonts.h"
 #include "core/links/phone_link_providers.h"
 #include "core/widgets/window_chrome.h"
@@ -79,6 +80,10 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
   QList<state::Override> overrides;
   if (isDesktop()) {
     overrides.append(phoneLinkShowWindowProvider.overrideWith([](state::Ref &ref) {
+      state::Container *run = &ref.container();
+      return std::function<void()>([run] { run->notifier(desktopModeProvider).showWindow(); });
+    }));
+    overrides.append(chatShowWindowProvider.overrideWith([](state::Ref &ref) {
       state::Container *run = &ref.container();
       return std::function<void()>([run] { run->notifier(desktopModeProvider).showWindow(); });
     }));

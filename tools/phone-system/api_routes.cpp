@@ -90,6 +90,7 @@ void PhoneSystem::addApiRoutes() {
       .add("POST", "inbox/read", Route::json([this](const Call &call) {
              for (Json &conversation : fixtures_["chat"]["conversations"])
                if (text(conversation, "id") == text(call.body, "conversation")) conversation["unread"] = 0;
+             sendEvent(QStringLiteral("inbox"));
              return Answer{200, "{}"};
            }))
       .add("POST", "profile", Route::json([this](const Call &call) {
@@ -216,6 +217,18 @@ PhoneSystem::Answer PhoneSystem::sendChat(const Json &body) {
                                 {"delivery", "delivered"},
                                 {"kind", "outbound"},
                                 {"seenBy", Json::array()}}));
+  // The conversation shows the message as its last one and moves to the front.
+  Json &conversations = fixtures_["chat"]["conversations"];
+  const auto conversation = std::find_if(conversations.begin(), conversations.end(),
+                                         [&](const Json &item) { return text(item, "id") == text(body, "conversation"); });
+  if (conversation != conversations.end()) {
+    Json updated = *conversation;
+    updated["last"] = Json::object({{"body", text(body, "body")}});
+    updated["lastMessageAt"] = list->back()["createdAt"];
+    conversations.erase(conversation);
+    conversations.insert(conversations.begin(), std::move(updated));
+  }
+  sendEvent(QStringLiteral("inbox"));
   return {200, "{}"};
 }
 

@@ -29,6 +29,9 @@
 //                           message from a colleague in that conversation; the conversation's
 //                           unread count grows by one, it shows the message as its last one and
 //                           moves to the front; topic "inbox"
+// The user's own chat (POST /api/phone/inbox/messages, /inbox/read) changes the records the same
+// way (a sent message moves its conversation to the front; a read mark sets its unread count to
+// 0), each followed by the topic "inbox".
 //   POST /admin/presence    {"username", and any of "presence", "status", "lastSeenAt"}: sets
 //                           them on that colleague (null removes one); topic "status"
 //

@@ -95,6 +95,17 @@ struct SizeTheme {
   Q_PROPERTY(int chatWideFrom MEMBER chatWideFrom)
   Q_PROPERTY(int chatListClearance MEMBER chatListClearance)
   Q_PROPERTY(int directoryRowHeight MEMBER directoryRowHeight)
+  Q_PROPERTY(int chatHeaderHeight MEMBER chatHeaderHeight)
+  Q_PROPERTY(int chatBubbleMaxWidth MEMBER chatBubbleMaxWidth)
+  Q_PROPERTY(int chatBubblePadding MEMBER chatBubblePadding)
+  Q_PROPERTY(int chatBubbleRadius MEMBER chatBubbleRadius)
+  Q_PROPERTY(int chatBubbleTailRadius MEMBER chatBubbleTailRadius)
+  Q_PROPERTY(int chatBubbleGap MEMBER chatBubbleGap)
+  Q_PROPERTY(int chatRunGap MEMBER chatRunGap)
+  Q_PROPERTY(int chatAvatar MEMBER chatAvatar)
+  Q_PROPERTY(int chatSendButton MEMBER chatSendButton)
+  Q_PROPERTY(int chatComposerLines MEMBER chatComposerLines)
+  Q_PROPERTY(int chatPickerRowHeight MEMBER chatPickerRowHeight)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -148,6 +159,12 @@ struct SizeTheme {
   int chatRowHeight = 72, chatListWidth = 340, chatWideFrom = 720, chatListClearance = 64;
   // A colleague's row in the directory.
   int directoryRowHeight = 64;
+  // A conversation: its header; a bubble's widest, inner padding, corner and sharper run-end
+  // corner; the gaps inside and after a run; the sender's avatar; the send button; the lines the
+  // composer grows to; a row of the people picker.
+  int chatHeaderHeight = 64, chatBubbleMaxWidth = 520, chatBubblePadding = 12, chatBubbleRadius = 18,
+      chatBubbleTailRadius = 4, chatBubbleGap = 2, chatRunGap = 10, chatAvatar = 28, chatSendButton = 44,
+      chatComposerLines = 5, chatPickerRowHeight = 56;
 };
 
 }  // namespace tavu

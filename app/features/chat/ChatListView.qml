@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Basic as C
 import Tavu.CallUi
+import Tavu.Chat
 import Tavu.L10n as L
 import Tavu.Navigation
 import Tavu.Theme
@@ -13,47 +14,65 @@ Item {
     id: root
 
     readonly property bool wide: width >= Theme.sizes.chatWideFrom
-    // What stands beside the list on a wide tab for the selected conversation (its id is
-    // `model.selectedId`); "Choose a chat" while none of the list is selected.
-    property Component conversation: null
 
-    ChatListModel { id: model }
+    ChatListModel { id: chats }
+    PeoplePicker { id: picker }
 
     Component {
         id: listPart
         Item {
             AnimatedTavuMark {
                 anchors.centerIn: parent
-                visible: model.face === ChatListModel.Loading
+                visible: chats.face === ChatListModel.Loading
                 size: Theme.sizes.loadingMark
             }
-            EmptyState {
+            ChatListEmpty {
                 anchors.fill: parent
                 anchors.bottomMargin: FloatingNav.clearance
-                visible: model.face === ChatListModel.Failed
-                icon: "icons/cloud-off.svg"
-                title: "Chat is not available"
-                message: "This server does not support chat yet."
-            }
-            EmptyState {
-                anchors.fill: parent
-                anchors.bottomMargin: FloatingNav.clearance
-                visible: model.face === ChatListModel.Empty
-                icon: "icons/chat.svg"
-                title: "No chats yet"
-                message: "Start one with a colleague."
+                visible: chats.face === ChatListModel.Failed || chats.face === ChatListModel.Empty
+                failed: chats.face === ChatListModel.Failed
+                onRetry: chats.retry()
+                onNewChat: picker.open()
             }
             ListView {
                 id: list
                 objectName: "chatList"
                 anchors.fill: parent
-                visible: model.face === ChatListModel.List
+                visible: chats.face === ChatListModel.List
                 clip: true
-                model: model.conversations
+                model: chats.conversations
                 footer: Item { width: 1; height: FloatingNav.clearance + Theme.sizes.chatListClearance }
                 delegate: ChatRowItem {
                     width: ListView.view.width
-                    onChosen: model.select(conversationId)
+                    onChosen: chats.select(conversationId)
+                }
+            }
+            C.AbstractButton {
+                id: newChat
+                objectName: "chatNew"
+                visible: chats.face === ChatListModel.List
+                anchors { right: parent.right; rightMargin: WindowChrome.gutter
+                          bottom: parent.bottom; bottomMargin: FloatingNav.clearance + Theme.sizes.gap }
+                width: Theme.sizes.dialButtonSize
+                height: Theme.sizes.dialButtonSize
+                Accessible.name: L.L10n.tr("New chat", L.L10n.revision)
+                Accessible.onPressAction: picker.open()
+                onClicked: picker.open()
+                C.ToolTip.visible: hovered
+                C.ToolTip.text: L.L10n.tr("New chat", L.L10n.revision)
+                C.ToolTip.delay: 500
+                background: Rectangle {
+                    radius: Theme.sizes.radiusLarge
+                    color: Theme.colors.primary
+                }
+                contentItem: Item {
+                    TintedSvg {
+                        anchors.centerIn: parent
+                        width: Theme.sizes.icon
+                        height: Theme.sizes.icon
+                        source: UiEnvironment.assetUrl("icons/edit.svg")
+                        color: Theme.colors.onPrimary
+                    }
                 }
             }
         }
@@ -84,14 +103,19 @@ Item {
             height: parent.height
             EmptyState {
                 anchors.fill: parent
-                visible: !model.selectionShown
+                visible: !chats.selectionShown
                 icon: "icons/chat.svg"
                 title: "Choose a chat"
             }
-            Loader {
-                anchors.fill: parent
-                active: root.wide && model.selectionShown && root.conversation !== null
-                sourceComponent: root.conversation
+            // Keyed by the conversation: another conversation gets a screen of its own.
+            Repeater {
+                model: root.wide && chats.selectionShown ? [chats.selectedId] : []
+                delegate: ChatScreen {
+                    required property string modelData
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    conversationId: modelData
+                }
             }
         }
     }

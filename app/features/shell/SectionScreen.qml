@@ -1,13 +1,14 @@
 import QtQuick
 import Tavu.CallUi
 import Tavu.Calls
+import Tavu.Chat
 import Tavu.Directory
 import Tavu.Navigation
 import Tavu.Theme
 
-// The screen of one section. The call history and the inbox show their title above a placeholder
-// until their screens are built; the contacts show the directory; the settings show the
-// signed-in account; the keypad (a narrow window without server features) the phone panel.
+// The screen of one section. The call history shows its title above a placeholder until its
+// screen is built; the contacts show the directory, the inbox its chat list, the settings the
+// signed-in account, the keypad (a narrow window without server features) the phone panel.
 Item {
     id: root
     // An AppSection.
@@ -27,6 +28,20 @@ Item {
     Component {
         id: settings
         SignedInSettings {}
+    }
+    // The inbox shows its chat list until the inbox screen with its tabs exists.
+    Component {
+        id: inbox
+        Item {
+            PanelHeader {
+                id: inboxHeader
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                title: root.title
+            }
+            ChatListView {
+                anchors { left: parent.left; right: parent.right; top: inboxHeader.bottom; bottom: parent.bottom }
+            }
+        }
     }
     Component {
         id: placeholder
@@ -49,6 +64,7 @@ Item {
         anchors.fill: parent
         sourceComponent: root.section === AppSection.Keypad ? keypad
                        : root.section === AppSection.Contacts ? contacts
-                       : root.section === AppSection.Settings ? settings : placeholder
+                       : root.section === AppSection.Settings ? settings
+                       : root.section === AppSection.Voicemail ? inbox : placeholder
     }
 }

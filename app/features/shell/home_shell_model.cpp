@@ -1,5 +1,6 @@
 #include "features/shell/home_shell_model.h"
 
+#include "core/chat/chat_notifications.h"
 #include "core/chat/chat_providers.h"
 #include "core/data/data_counts.h"
 #include "core/data/inbox_counts.h"
@@ -114,7 +115,9 @@ void HomeShellModel::update() {
   emit changed();
 }
 
-void HomeShellModel::attached(state::Container &) {
+void HomeShellModel::attached(state::Container &container) {
+  // The chat notifications start with the home shell and live for the rest of the run.
+  container.read(chatNotificationsProvider);
   watch(sectionProvider, [this](AppSection section) {
     current_ = section;
     update();
