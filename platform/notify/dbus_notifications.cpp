@@ -129,10 +129,11 @@ void DbusNotifications::send(const Request &request) {
       keys << action.key;
     }
   }
-  const bool markup = capabilities_->contains(QStringLiteral("body-markup"));
+  // Always escaped: servers read the body as markup also without listing "body-markup" (dunst
+  // does), and a plain body there would let a caller's name or a message format the notification.
   QDBusMessage notify = serverCall(QStringLiteral("Notify"));
-  notify << appName_ << uint(0) << QString() << request.title
-         << (markup ? escapeNotificationMarkup(request.body) : request.body) << actions << QVariantMap() << int(-1);
+  notify << appName_ << uint(0) << QString() << request.title << escapeNotificationMarkup(request.body) << actions
+         << QVariantMap() << int(-1);
 
   const quint64 generation = generation_;
   const NotificationId id = request.id;

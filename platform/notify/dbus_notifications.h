@@ -2,7 +2,8 @@
 // Notifications through the freedesktop notification service on D-Bus
 // (org.freedesktop.Notifications). Every call is asynchronous. Buttons are sent only when the
 // server lists the "actions" capability, together with the "default" action for a click on the
-// notification; a body is escaped when the server reads markup ("body-markup"). Signals count
+// notification; a body is always escaped as markup, since servers read it as markup also when
+// they do not list "body-markup". Signals count
 // only when they come from the unique name that owns org.freedesktop.Notifications at that moment
 // and name an id that this object's own Notify got back from that owner: another program on the
 // bus can neither fake a click nor end one of ours.

@@ -61,14 +61,16 @@ class DbusNotificationsTest : public QObject {
     QTest::addColumn<QStringList>("capabilities");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("body");
-    const QString body = QStringLiteral("<b>Reza</b> & Co · 1003");
+    const QString escaped = QStringLiteral("&lt;b&gt;Reza&lt;/b&gt; &amp; Co · 1003");
     const QStringList withActions{QStringLiteral("default"), QString(), QStringLiteral("call-back"), QStringLiteral("Call back")};
     QTest::newRow("actions and markup") << kAllCapabilities << withActions
-                                        << QStringLiteral("&lt;b&gt;Reza&lt;/b&gt; &amp; Co · 1003");
-    QTest::newRow("actions, plain body") << QStringList{QStringLiteral("actions"), QStringLiteral("body")} << withActions << body;
+                                        << escaped;
+    // Escaped also where the server does not list markup: servers read it as markup all the same.
+    QTest::newRow("actions, no markup listed") << QStringList{QStringLiteral("actions"), QStringLiteral("body")} << withActions
+                                               << escaped;
     QTest::newRow("no actions, markup") << QStringList{QStringLiteral("body-markup")} << QStringList()
-                                        << QStringLiteral("&lt;b&gt;Reza&lt;/b&gt; &amp; Co · 1003");
-    QTest::newRow("nothing") << QStringList() << QStringList() << body;
+                                        << escaped;
+    QTest::newRow("nothing") << QStringList() << QStringList() << escaped;
   }
   void sendsWhatTheServerCanShow() {
     QFETCH(QStringList, capabilities);
