@@ -34,7 +34,7 @@ Item {
 
     readonly property real maxBubbleWidth: Math.min(width * 0.78, Theme.sizes.chatBubbleMaxWidth)
     readonly property color bubbleColor: root.mine
-        ? Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.18)
+        ? Qt.tint(Theme.colors.surface, Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.18))
         : Theme.colors.surfaceContainerHighest
 
     implicitHeight: root.isDay ? dayPill.height + 2 * Theme.sizes.gapSmall
@@ -85,8 +85,15 @@ Item {
         anchors.right: root.mine ? parent.right : undefined
         anchors.rightMargin: WindowChrome.gutter
         width: Math.min(root.maxBubbleWidth,
-                        Math.max(name.visible ? name.implicitWidth : 0, bodyText.implicitWidth, timeLine.width)
+                        Math.max(name.visible ? name.implicitWidth : 0, Math.ceil(bodyWidth.advanceWidth) + 1, timeLine.width)
                         + 2 * Theme.sizes.chatBubblePadding)
+
+        // The body unwrapped on one line: the bubble is as wide as that, up to its limit.
+        TextMetrics {
+            id: bodyWidth
+            font: bodyText.font
+            text: root.body
+        }
         height: content.height + 2 * Theme.sizes.gapSmall
         radius: Theme.sizes.chatBubbleRadius
         color: root.bubbleColor

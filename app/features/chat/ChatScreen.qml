@@ -80,14 +80,14 @@ FocusScope {
         ListView {
             id: messages
             objectName: "chatMessages"
-            anchors.fill: parent
+            anchors { left: parent.left; right: parent.right; top: parent.top; bottom: composer.top }
             visible: chat.face === ChatScreenModel.List
             activeFocusOnTab: true
             // The rows come newest first: the list starts at the bottom with the newest.
             verticalLayoutDirection: ListView.BottomToTop
             model: chat.rows
             reuseItems: true
-            header: Item { width: 1; height: composer.height }
+            header: Item { width: 1; height: Theme.sizes.gapSmall }
             footer: Item { width: 1; height: Theme.sizes.gapSmall }
             delegate: ChatBubble {
                 width: ListView.view.width
