@@ -75,18 +75,16 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
 
   // The one provider container of the run, reachable from every view-model of the view's engine
   // before the root view is loaded.
-  // On the desktop a phone link shows the window through the desktop shell, which knows whether
-  // it is in the tray or the banner.
+  // On the desktop a phone link and a chat notification show the window through the desktop
+  // shell, which knows whether it is in the tray or the banner.
   QList<state::Override> overrides;
   if (isDesktop()) {
-    overrides.append(phoneLinkShowWindowProvider.overrideWith([](state::Ref &ref) {
+    const auto throughShell = [](state::Ref &ref) {
       state::Container *run = &ref.container();
       return std::function<void()>([run] { run->notifier(desktopModeProvider).showWindow(); });
-    }));
-    overrides.append(chatShowWindowProvider.overrideWith([](state::Ref &ref) {
-      state::Container *run = &ref.container();
-      return std::function<void()>([run] { run->notifier(desktopModeProvider).showWindow(); });
-    }));
+    };
+    overrides.append(phoneLinkShowWindowProvider.overrideWith(throughShell));
+    overrides.append(chatShowWindowProvider.overrideWith(throughShell));
   }
   auto container = std::make_unique<state::Container>(overrides);
   container->attachTo(*view.engine());

@@ -214,14 +214,14 @@ void ChatScreenModel::send() {
   if (text.isEmpty() || sending_ || !run_) return;
   sending_ = true;
   emit draftChanged();
-  detachTask(lcChatScreen, "chat message not sent", this, [text](ChatScreenModel &m) { return m.sending(text); },
+  detachTask(lcChatScreen, "chat message not sent", this, [text](ChatScreenModel &m) { return m.deliver(text); },
              [](ChatScreenModel &m) {
                m.sending_ = false;
                emit m.draftChanged();
              });
 }
 
-QCoro::Task<> ChatScreenModel::sending(QString text) {
+QCoro::Task<> ChatScreenModel::deliver(QString text) {
   QPointer<ChatScreenModel> self(this);
   QPointer<state::Container> run = run_;
   const std::optional<TavuApi> api = run->read(apiProvider);

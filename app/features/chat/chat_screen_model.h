@@ -109,7 +109,7 @@ class ChatScreenModel : public state::ViewModel {
 
  private:
   void refresh();
-  QCoro::Task<> sending(QString text);
+  QCoro::Task<> deliver(QString text);
   QCoro::Task<> markingRead(std::int64_t newest);
   std::int64_t newest() const;
   QString me() const;
