@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
@@ -20,5 +21,8 @@ Rectangle {
         property string languageCode: root.model.languageCode
     }
 
-    ToastHost {}
+    // In the window's overlay, so a toast also shows above an open dialog or sheet (the overlay of
+    // this view's window: the host itself has no window until it has a parent).
+    readonly property Item overlay: T.Overlay.overlay
+    ToastHost { parent: app.overlay }
 }

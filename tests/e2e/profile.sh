@@ -84,9 +84,11 @@ ui focus Name >/dev/null || fail "the sheet has no name field"
 xdotool key ctrl+a
 xdotool type --delay 20 "Sara Rahimi"
 ui wait "Save name" >/dev/null || fail "no save button for a new name"
+# A toast stays 2 s: its watch starts before the save.
+ui wait "Name saved." >/dev/null & toast=$!
 xdotool key Return
 server_has displayName "Sara Rahimi" || fail "the new name did not reach the server"
-ui wait "Name saved." >/dev/null || fail "no toast for the saved name"
+wait "$toast" || fail "no toast for the saved name"
 ui wait "Sara Rahimi" >/dev/null || fail "the program does not show the new name"
 absent_save() { ! ui --timeout 2 wait "Save name" >/dev/null 2>&1; }
 absent_save || fail "the save button stays after the save"
@@ -109,10 +111,11 @@ xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
 sleep 0.5
 shoot profile_7_file_dialog
 xdotool type --delay 20 "$photo"
+ui wait "Profile photo updated." >/dev/null & toast=$!
 xdotool key Return
 server_has avatarVersion 1 || fail "the photo did not reach the server"
 (( $(account avatarBytes) > 0 )) || fail "the server holds no photo bytes"
-ui wait "Profile photo updated." >/dev/null || fail "no toast for the photo"
+wait "$toast" || fail "no toast for the photo"
 ui wait "Change photo" >/dev/null || fail "the sheet does not offer to change the photo"
 shoot profile_8_photo_in_sheet
 xdotool key Escape

@@ -12,7 +12,11 @@ namespace tavu::phonesystem {
 
 using Json = nlohmann::ordered_json;
 
-inline QByteArray dump(const Json &value) { return QByteArray::fromStdString(value.dump()); }
+// Bytes that are no UTF-8 (an uploaded photo among the recorded requests) become U+FFFD instead of
+// throwing out of the answer.
+inline QByteArray dump(const Json &value) {
+  return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
 
 // The usual error answer's body: {"error": text}.
 inline QByteArray errorBody(const char *text) { return dump(Json::object({{"error", text}})); }

@@ -9,7 +9,7 @@ namespace tavu {
 Toasts::Toasts(std::shared_ptr<Clock> clock, QObject *parent) : QAbstractListModel(parent), clock_(std::move(clock)) {}
 
 Toasts &Toasts::instance() {
-  static Toasts *toasts = new Toasts();
+  static Toasts *toasts = new Toasts(systemClock());
   return *toasts;
 }
 

@@ -27,7 +27,9 @@ class Toasts : public QAbstractListModel {
   static constexpr std::chrono::milliseconds kShortTime{2000};
   static constexpr std::chrono::milliseconds kErrorTime{5000};
 
-  explicit Toasts(std::shared_ptr<Clock> clock = systemClock(), QObject *parent = nullptr);
+  // No default constructor: this Qt makes a QML singleton with one in preference to create(), and
+  // that second instance would show none of the toasts C++ callers send.
+  explicit Toasts(std::shared_ptr<Clock> clock, QObject *parent = nullptr);
 
   // The instance the QML singleton and C++ callers share; made on first use.
   static Toasts &instance();

@@ -217,6 +217,10 @@ class AdminEndpointTest : public QObject {
     QCOMPARE(send(system, "POST", "/api/phone/status", R"({"status":"dnd","minutes":60})", token).first, 200);
     QCOMPARE(send(system, "POST", "/api/phone/profile", R"({"displayName":"Sara A."})", token).first, 200);
     QCOMPARE(send(system, "POST", "/api/phone/profile/avatar", "\x89PNG\r\n", token).first, 200);
+    // The recorded requests hold the photo's bytes, which are no UTF-8.
+    const auto requests = send(system, "GET", "/admin/requests");
+    QCOMPARE(requests.first, 200);
+    QVERIFY(Json::parse(requests.second.toStdString()).is_array());
     Json now = account();
     QCOMPARE(now["status"], "dnd");
     QCOMPARE(now["until"], 1'800'000'000 + 3600);
