@@ -75,6 +75,10 @@ function(tavu_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tavu_common(${name})
+  # A test program's own code is set-up and checks that run once: it compiles without optimisation
+  # in every build, which takes a tenth to a fifth off each test source's compile time. The
+  # libraries it tests keep their build's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
