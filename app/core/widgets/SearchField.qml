@@ -52,13 +52,14 @@ FocusScope {
         Accessible.name: field.placeholderText
         color: Theme.colors.onSurface
         font: Theme.bodyLarge.font
-        // The icon at the start, the clear button at the end, in either writing direction.
+        // The icon at the start, the clear button at the end, in either writing direction (a text
+        // field is no control, so it has no `mirrored` of its own to ask).
         readonly property real startInset: Theme.sizes.gap + Theme.sizes.icon + Theme.sizes.gapRow
         readonly property real endInset: root.clearShown
                                          ? Theme.sizes.gapSmall + Theme.sizes.clearButton + Theme.sizes.gapTiny
                                          : Theme.sizes.gap
-        leftPadding: field.mirrored ? endInset : startInset
-        rightPadding: field.mirrored ? startInset : endInset
+        leftPadding: L10n.rightToLeft ? endInset : startInset
+        rightPadding: L10n.rightToLeft ? startInset : endInset
         selectByMouse: true
         EnterKey.type: Qt.EnterKeySearch
         LayoutMirroring.enabled: L10n.rightToLeft

@@ -21,8 +21,6 @@ C.Popup {
     width: Math.min(Theme.sizes.profileSheetWidth, parent ? parent.width - 2 * Theme.sizes.gap : 0)
     height: Math.min(content.implicitHeight + topPadding + bottomPadding, parent ? parent.height - 2 * Theme.sizes.gap : 0)
     padding: Theme.sizes.gapLarge
-    LayoutMirroring.enabled: L.L10n.rightToLeft
-    LayoutMirroring.childrenInherit: true
 
     onOpened: profile.opened()
     onClosed: profile.closed()
@@ -58,6 +56,9 @@ C.Popup {
         contentHeight: content.implicitHeight
         Accessible.role: Accessible.Dialog
         Accessible.name: L.L10n.tr("Profile", L.L10n.revision)
+        // On the content: a popup is no item, so it takes no mirroring of its own.
+        LayoutMirroring.enabled: L.L10n.rightToLeft
+        LayoutMirroring.childrenInherit: true
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 

@@ -46,8 +46,6 @@ Column {
         width: parent ? parent.width : 0
         height: Math.min(sheetContent.implicitHeight, parent ? parent.height : 0)
         modal: true
-        LayoutMirroring.enabled: L.L10n.rightToLeft
-        LayoutMirroring.childrenInherit: true
 
         background: Rectangle {
             color: Theme.colors.surfaceContainerLow
@@ -57,6 +55,9 @@ Column {
         }
 
         Flickable {
+            // On the content: a drawer is no item, so it takes no mirroring of its own.
+            LayoutMirroring.enabled: L.L10n.rightToLeft
+            LayoutMirroring.childrenInherit: true
             anchors.fill: parent
             contentHeight: sheetContent.implicitHeight
             clip: true
@@ -70,13 +71,15 @@ Column {
                 spacing: Theme.sizes.gapMedium
 
                 L.Text {
-                    x: Theme.sizes.gapLarge
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.sizes.gapLarge
                     label: "Status"
                     color: Theme.colors.onSurface
                     font: Theme.titleMedium.font
                 }
                 Flow {
-                    x: Theme.sizes.gapLarge
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.sizes.gapLarge
                     width: parent.width - 2 * Theme.sizes.gapLarge
                     spacing: Theme.sizes.gapSmall
                     Repeater {
