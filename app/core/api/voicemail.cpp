@@ -4,7 +4,7 @@
 
 namespace tavu {
 
-QList<ListenedBy> listenedByFromJson(const Json &json) {
+QList<ListenedBy> parseListeners(const Json &json) {
   QList<ListenedBy> out;
   if (const Json *list = json::optList(json, "listenedBy")) {
     for (const Json &item : *list) {
@@ -30,7 +30,7 @@ Voicemail Voicemail::fromJson(const Json &json) {
   voicemail.callId = json::stringOr(json, "callId");
   voicemail.internal = json::boolOr(json, "internal");
   voicemail.callerLabel = json::stringOr(json, "callerLabel");
-  voicemail.listenedBy = listenedByFromJson(json);
+  voicemail.listenedBy = parseListeners(json);
   return voicemail;
 }
 

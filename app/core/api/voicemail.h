@@ -19,7 +19,7 @@ struct ListenedBy {
 };
 
 // The listeners of a voicemail or feedback recording, in the server's order; absent gives none.
-QList<ListenedBy> listenedByFromJson(const Json &json);
+QList<ListenedBy> parseListeners(const Json &json);
 
 struct Voicemail {
   QString id;

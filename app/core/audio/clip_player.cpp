@@ -4,6 +4,7 @@
 #include "core/l10n/ui_text.h"
 #include "platform/async/detach_task.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -106,6 +107,16 @@ void ClipPlayer::stop() {
   ++openCount_;
   player_->stop();
   publish(ClipState::idle());
+}
+
+void ClipPlayer::dropCached(const QString &id) {
+  const std::optional<ClipSource> source = source_ ? source_() : std::nullopt;
+  if (!source) return;
+  if (state_.id == id) stop();
+  const QString file = cacheFile(cacheFolder_, *source, id);
+  // The player keeps a loaded file and would not read it again under the same name.
+  if (player_->source() == file) forgetSource();
+  if (QFileInfo::exists(file) && !QFile::remove(file)) qCWarning(lcClip) << "cached clip not removed:" << file;
 }
 
 QCoro::Task<QString> ClipPlayer::fetch(const QString &id, const QString &audioPath) {

@@ -32,6 +32,10 @@ class ClipPlayer : public QObject {
   // Plays the clip from the start (downloading it first when it is not cached).
   QCoro::Task<void> open(QString id, QString audioPath);
   void stop();
+  // Forgets the cached file of a clip whose message is gone (deleted, or no longer listed), so an
+  // id that the server gives to a later message never plays the old sound; a clip of that id that
+  // plays is stopped first.
+  void dropCached(const QString &id);
 
   // The cache file of a clip for a source: per server and user, and distinct for distinct ids.
   static QString cacheFile(const QString &cacheFolder, const ClipSource &source, const QString &id);

@@ -24,6 +24,13 @@ struct ClipState {
     return {id, loading, playing, newPosition.value_or(position), newDuration.value_or(duration), std::nullopt};
   }
 
+  // How far the clip `clipId` has played, 0 to 1; 0 when it is not the current clip or its length
+  // is not known.
+  double progress(const QString &clipId) const {
+    if (id != clipId || duration.count() <= 0) return 0.0;
+    return double(position.count()) / double(duration.count());
+  }
+
   bool operator==(const ClipState &) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "core/navigation/navigation.h"
 
 #include "core/data/directory_provider.h"
+#include "core/data/feedback_provider.h"
 #include "core/data/history_controller.h"
 #include "core/data/voicemail_provider.h"
 
@@ -29,7 +30,10 @@ QCoro::Task<> reloadSection(state::Container &container, AppSection section) {
   switch (section) {
     case AppSection::Recents: co_await invalidateAndWait(container, historyProvider); break;
     case AppSection::Contacts: co_await invalidateAndWait(container, directoryProvider); break;
-    case AppSection::Voicemail: co_await invalidateAndWait(container, voicemailProvider); break;
+    case AppSection::Voicemail:
+      co_await invalidateAndWait(container, voicemailProvider);
+      co_await invalidateAndWait(container, feedbackProvider);
+      break;
     case AppSection::Keypad:
     case AppSection::Settings: break;
   }

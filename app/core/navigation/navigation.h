@@ -25,7 +25,7 @@ extern const state::NotifierProvider<SectionController> sectionProvider;
 extern const state::ProviderFamily<FocusRequest *, AppSection> searchFocusProvider;
 
 // Loads the server data behind `section` again and completes once it is loaded: the call history,
-// the directory or the voicemail list (invalidated, then waited for); the keypad and the settings
+// the directory, or the voicemail list and then the feedback list (invalidated, then waited for); the keypad and the settings
 // have none. A failed load throws its error (TavuApiException).
 QCoro::Task<> reloadSection(state::Container &container, AppSection section);
 QCoro::Task<> reloadSection(state::Ref &ref, AppSection section);

@@ -106,6 +106,9 @@ struct SizeTheme {
   Q_PROPERTY(int chatSendButton MEMBER chatSendButton)
   Q_PROPERTY(int chatComposerLines MEMBER chatComposerLines)
   Q_PROPERTY(int chatPickerRowHeight MEMBER chatPickerRowHeight)
+  Q_PROPERTY(int newDot MEMBER newDot)
+  Q_PROPERTY(int listenerDot MEMBER listenerDot)
+  Q_PROPERTY(int clipBarHeight MEMBER clipBarHeight)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -165,6 +168,9 @@ struct SizeTheme {
   int chatHeaderHeight = 64, chatBubbleMaxWidth = 520, chatBubblePadding = 12, chatBubbleRadius = 18,
       chatBubbleTailRadius = 4, chatBubbleGap = 2, chatRunGap = 10, chatAvatar = 28, chatSendButton = 44,
       chatComposerLines = 5, chatPickerRowHeight = 56;
+  // The voicemail and feedback cards: the dot of a new message, a listener's dot in the row of who
+  // heard it, and the clip's progress bar.
+  int newDot = 8, listenerDot = 22, clipBarHeight = 4;
 };
 
 }  // namespace tavu

@@ -43,6 +43,8 @@ ListView {
         Accessible.role: Accessible.RadioButton
         Accessible.checked: pill.isSelected
         Accessible.name: label.shown
+        Accessible.onPressAction: root.chosen(pill.modelData.value)
+        Accessible.onToggleAction: root.chosen(pill.modelData.value)
 
         background: Rectangle {
             radius: height / 2

@@ -187,6 +187,19 @@ class HomeShellModelTest : public QObject {
     f.c().flush();
     QCOMPARE(f.badgeOf(AppSection::Recents), 0);
   }
+
+  void theInboxBadgeSumsVoicemailFeedbackAndChat() {
+    Fixture f;
+    // The server holds 3 new voicemails, 1 new feedback recording and 2 unread chat messages.
+    Json voicemail = testing::DataFixture::fixture("voicemails")["voicemails"][0];
+    voicemail["id"] = "vm-3";
+    QVERIFY(f.data.admin(QStringLiteral("/admin/voicemails"), Json::object({{"record", voicemail}})));
+    QVERIFY(f.data.admin(QStringLiteral("/admin/chat"), Json::object({{"conversation", "c-2"}, {"sender", "mina"},
+                                                                      {"body", "Lunch?"}, {"createdAt", 1765090000}})));
+    f.data.count(QStringLiteral("voicemail"));
+    f.data.count(QStringLiteral("inbox"));
+    QTRY_COMPARE(f.badgeOf(AppSection::Voicemail), 6);
+  }
 };
 
 QTEST_GUILESS_MAIN(HomeShellModelTest)

@@ -1,0 +1,99 @@
+import QtQuick
+import Tavu.CallUi
+import Tavu.Chat
+import Tavu.L10n as L
+import Tavu.Navigation
+import Tavu.Theme
+import Tavu.Voicemail
+import Tavu.Widgets
+
+// The inbox section: the header with its refresh, the tabs with their unread counts and the
+// chosen list; on a narrow desktop window the selected conversation slides over all of it.
+Item {
+    id: root
+    clip: true
+
+    // The conversation screen, embedded: made for `overlayId` and given `back()` of this screen.
+    // Null shows an empty overlay.
+    property Component conversation: null
+
+    function back() { inbox.back(); }
+    readonly property string overlayId: inbox.overlayId
+
+    InboxModel {
+        id: inbox
+        availableWidth: root.width
+    }
+
+    Column {
+        id: column
+        anchors.fill: parent
+
+        PanelHeader {
+            id: header
+            width: parent.width
+            title: "Inbox"
+            action: Component {
+                IconAction {
+                    objectName: "inboxRefresh"
+                    glyph: "icons/refresh.svg"
+                    tip: "Refresh"
+                    onClicked: inbox.refresh()
+                }
+            }
+        }
+        FilterBar {
+            id: tabs
+            objectName: "inboxTabs"
+            width: parent.width
+            options: inbox.tabs
+            selected: inbox.shownTab
+            onChosen: value => inbox.choose(value)
+        }
+        Loader {
+            objectName: "inboxList"
+            width: parent.width
+            height: parent.height - header.height - tabs.height
+            sourceComponent: inbox.shownTab === InboxKind.Chat ? chatList
+                           : inbox.shownTab === InboxKind.Feedback ? feedbackList : voicemailList
+        }
+    }
+
+    Component {
+        id: chatList
+        ChatListView {}
+    }
+    Component {
+        id: voicemailList
+        VoicemailView {}
+    }
+    Component {
+        id: feedbackList
+        FeedbackListView {}
+    }
+
+    // The narrow window's conversation over the whole column, on the page background; it rests
+    // one width towards the end side while no conversation is selected.
+    Loader {
+        id: overlay
+        objectName: "chatOverlay"
+        active: inbox.overlaid
+        width: root.width
+        height: root.height
+        sourceComponent: Rectangle {
+            id: layer
+            readonly property real away: L.L10n.rightToLeft ? -root.width : root.width
+            width: root.width
+            height: root.height
+            color: Theme.components.background
+            enabled: !inbox.overlayClosing
+            x: inbox.overlayClosing ? layer.away : 0
+            Behavior on x { NumberAnimation { duration: inbox.slideMs; easing.type: Easing.OutCubic } }
+            Loader {
+                anchors.fill: parent
+                active: inbox.overlayId.length > 0 && root.conversation !== null
+                sourceComponent: root.conversation
+            }
+        }
+    }
+}
