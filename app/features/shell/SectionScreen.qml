@@ -1,13 +1,13 @@
 import QtQuick
 import Tavu.CallUi
 import Tavu.Calls
-import Tavu.Chat
 import Tavu.Directory
 import Tavu.Navigation
 import Tavu.Theme
+import Tavu.Voicemail
 
 // The screen of one section. The call history shows its title above a placeholder until its
-// screen is built; the contacts show the directory, the inbox its chat list, the settings the
+// screen is built; the contacts show the directory, the inbox its tabs and lists, the settings the
 // signed-in account, the keypad (a narrow window without server features) the phone panel.
 Item {
     id: root
@@ -29,19 +29,9 @@ Item {
         id: settings
         SignedInSettings {}
     }
-    // The inbox shows its chat list until the inbox screen with its tabs exists.
     Component {
         id: inbox
-        Item {
-            PanelHeader {
-                id: inboxHeader
-                anchors { left: parent.left; right: parent.right; top: parent.top }
-                title: root.title
-            }
-            ChatListView {
-                anchors { left: parent.left; right: parent.right; top: inboxHeader.bottom; bottom: parent.bottom }
-            }
-        }
+        InboxView {}
     }
     Component {
         id: placeholder

@@ -72,13 +72,17 @@ Row {
             id: menu
             y: more.height
             C.MenuItem {
+                id: markItem
                 objectName: "markItem"
                 text: L.L10n.tr(root.isNew ? "Mark as heard" : "Mark as new", L.L10n.revision)
+                Accessible.onPressAction: { menu.close(); markItem.triggered(); }
                 onTriggered: root.acted(root.isNew ? "mark_read" : "mark_unread")
             }
             C.MenuItem {
+                id: deleteItem
                 objectName: "deleteItem"
                 text: L.L10n.tr("Delete", L.L10n.revision)
+                Accessible.onPressAction: { menu.close(); deleteItem.triggered(); }
                 onTriggered: root.acted("delete")
             }
         }

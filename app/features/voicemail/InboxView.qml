@@ -13,13 +13,6 @@ Item {
     id: root
     clip: true
 
-    // The conversation screen, embedded: made for `overlayId` and given `back()` of this screen.
-    // Null shows an empty overlay.
-    property Component conversation: null
-
-    function back() { inbox.back(); }
-    readonly property string overlayId: inbox.overlayId
-
     InboxModel {
         id: inbox
         availableWidth: root.width
@@ -72,28 +65,12 @@ Item {
         FeedbackListView {}
     }
 
-    // The narrow window's conversation over the whole column, on the page background; it rests
-    // one width towards the end side while no conversation is selected.
+    // The narrow window's conversation over the whole column.
     Loader {
-        id: overlay
         objectName: "chatOverlay"
         active: inbox.overlaid
         width: root.width
         height: root.height
-        sourceComponent: Rectangle {
-            id: layer
-            readonly property real away: L.L10n.rightToLeft ? -root.width : root.width
-            width: root.width
-            height: root.height
-            color: Theme.components.background
-            enabled: !inbox.overlayClosing
-            x: inbox.overlayClosing ? layer.away : 0
-            Behavior on x { NumberAnimation { duration: inbox.slideMs; easing.type: Easing.OutCubic } }
-            Loader {
-                anchors.fill: parent
-                active: inbox.overlayId.length > 0 && root.conversation !== null
-                sourceComponent: root.conversation
-            }
-        }
+        sourceComponent: Component { ConversationOverlay { inbox: inbox } }
     }
 }
