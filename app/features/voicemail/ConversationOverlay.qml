@@ -6,29 +6,35 @@ import Tavu.Theme
 import Tavu.Voicemail
 
 // The conversation over a narrow inbox, on the page background: it slides in from the end side
-// when one is selected, out again when the selection goes, and rests one width towards the end
-// side, letting the input through, while none is selected.
-Rectangle {
+// when one is selected and out again when the selection goes; with no conversation left it is
+// not shown at all, and while it slides out it lets the input through.
+Item {
     id: root
 
-    required property InboxModel inbox
-    readonly property real away: L.L10n.rightToLeft ? -width : width
+    required property InboxModel inboxModel
 
-    color: Theme.components.background
-    enabled: !root.inbox.overlayClosing
-    x: root.inbox.overlayClosing ? root.away : 0
-    Behavior on x { NumberAnimation { duration: root.inbox.slideMs; easing.type: Easing.OutCubic } }
+    Rectangle {
+        id: layer
+        readonly property real away: L.L10n.rightToLeft ? -root.width : root.width
+        width: root.width
+        height: root.height
+        visible: root.inboxModel.overlayId.length > 0
+        enabled: !root.inboxModel.overlayClosing
+        color: Theme.components.background
+        x: root.inboxModel.overlayClosing ? layer.away : 0
+        Behavior on x { NumberAnimation { duration: root.inboxModel.slideMs; easing.type: Easing.OutCubic } }
 
-    // Keyed by the conversation: another one gets a screen of its own.
-    Repeater {
-        model: root.inbox.overlayId.length > 0 ? [root.inbox.overlayId] : []
-        delegate: ChatScreen {
-            required property string modelData
-            width: root.width
-            height: root.height
-            conversationId: modelData
-            hasBack: true
-            onBack: root.inbox.back()
+        // Keyed by the conversation: another one gets a screen of its own.
+        Repeater {
+            model: root.inboxModel.overlayId.length > 0 ? [root.inboxModel.overlayId] : []
+            delegate: ChatScreen {
+                required property string modelData
+                width: layer.width
+                height: layer.height
+                conversationId: modelData
+                hasBack: true
+                onBack: root.inboxModel.back()
+            }
         }
     }
 }

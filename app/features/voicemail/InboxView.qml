@@ -71,6 +71,6 @@ Item {
         active: inbox.overlaid
         width: root.width
         height: root.height
-        sourceComponent: Component { ConversationOverlay { inbox: inbox } }
+        sourceComponent: Component { ConversationOverlay { inboxModel: inbox } }
     }
 }
