@@ -141,15 +141,16 @@ card "Main menu" || fail "the new Sales recording is not kept"
 ! card "After hours" 2 || fail "the new-only filter keeps a heard recording"
 shoot inbox_9_feedback_new
 
-# 7. A narrow window: the chosen conversation slides over the whole inbox, Escape slides it out.
+# 7. A narrow window: the chosen conversation slides over the whole inbox, Back slides it out.
 xdotool windowsize --sync "$(app_window)" 700 800 >/dev/null 2>&1 || xdotool windowsize "$(app_window)" 700 800
 wait_for_log "$log" 'tavu.home: layout: narrow' || fail "the window did not turn narrow"
 press "Chat · 2"
 press "Front desk"
 ui wait Message >/dev/null || fail "the conversation did not open over the inbox"
 shoot inbox_10_narrow_conversation
-xdotool key Escape
+press Back
 sleep 0.8
+ui match 'Chat( · [0-9]+)?' >/dev/null || fail "no tabs after Back"
 shoot inbox_11_narrow_back
 close_app || fail "the program did not quit"
 echo "inbox passed"
