@@ -23,6 +23,9 @@
 #   ui <command> <name>                             the program's controls by accessible name
 #                                                   (window_access.py), waiting up to 30 s
 #   press <name>                                    presses the control, or fails
+#   scroll_to <name> [up]                           wheels the page under the window's middle
+#                                                   until the control is exposed (a scrolled
+#                                                   page exposes only the rows it shows)
 #
 # The program reports what it shows in its log: "tavu.root: screen: <loading|connect|home>",
 # "tavu.home: layout: <wide|narrow>", "tavu.home: section: <keypad|recents|contacts|voicemail|
@@ -168,3 +171,13 @@ stop_accessibility() { [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSI
 
 ui() { /usr/bin/python3 "$E2E_DIR/window_access.py" --pid "$APP_PID" --timeout 30 "$@"; }
 press() { ui press "$1" >/dev/null || fail "no control named \"$1\" to press"; }
+scroll_to() {
+  local button=5 size
+  [[ "${2:-}" == up ]] && button=4
+  size="$(xdotool getwindowgeometry "$(app_window)" 2>/dev/null | awk '/Geometry/ {print $2}')"
+  for _ in $(seq 1 30); do
+    ui --timeout 1 wait "$1" >/dev/null 2>&1 && return 0
+    xdotool mousemove --window "$(app_window)" "$(( ${size%x*} / 2 ))" "$(( ${size#*x} / 2 ))" click --repeat 3 "$button"
+  done
+  return 1
+}

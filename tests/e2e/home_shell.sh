@@ -87,9 +87,9 @@ shows 'section: recents' || fail "Back did not return to the calls"
 ui wait Inbox >/dev/null || fail "no tab bar after Back"
 shoot home_shell_6_back_on_calls
 
-# 5. The settings tab shows the account with Sign out.
+# 5. The settings tab shows the settings screen down to signing out.
 press Settings
-ui wait "Sign out" >/dev/null || fail "the settings section has no Sign out"
+scroll_to "Sign out of this device" || fail "the settings section has no Sign out"
 shoot home_shell_7_narrow_settings
 close_app || fail "the program did not quit"
 echo "home shell passed"

@@ -74,7 +74,7 @@ switches_to() {
 switches_to ctrl+2 contacts || fail "Ctrl+2 did not show the contacts"
 switches_to ctrl+3 voicemail || fail "Ctrl+3 did not show the inbox"
 switches_to ctrl+4 settings || fail "Ctrl+4 did not show the settings"
-ui wait "Sign out" >/dev/null || fail "the settings section is not on screen after Ctrl+4"
+ui wait "This device" >/dev/null || fail "the settings section is not on screen after Ctrl+4"
 shoot shortcuts_5_settings
 switches_to ctrl+1 recents || fail "Ctrl+1 did not show the calls"
 shoot shortcuts_6_calls

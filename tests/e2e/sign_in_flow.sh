@@ -67,9 +67,11 @@ wait_for_log "$ARTEFACTS/sign_in_restart.log" 'Registration (1002): REGISTERED' 
 shoot sign_in_3_restored
 if grep -q 'tavu.root: screen: connect' "$ARTEFACTS/sign_in_restart.log"; then fail "the restart showed the connect screen"; fi
 
-# 3. Sign out (in the settings section): the connect screen, session.json gone.
+# 3. Sign out (in the settings section, confirmed): the connect screen, session.json gone.
 focus_app || fail "no window"
 press Settings
+scroll_to "Sign out of this device" || fail "the settings have no sign-out row"
+press "Sign out of this device"
 press "Sign out"
 wait_for_log "$ARTEFACTS/sign_in_restart.log" 'tavu.root: screen: connect' || fail "signing out did not show the connect screen"
 shoot sign_in_4_signed_out

@@ -109,6 +109,13 @@ struct SizeTheme {
   Q_PROPERTY(int newDot MEMBER newDot)
   Q_PROPERTY(int listenerDot MEMBER listenerDot)
   Q_PROPERTY(int clipBarHeight MEMBER clipBarHeight)
+  Q_PROPERTY(int settingsWidth MEMBER settingsWidth)
+  Q_PROPERTY(int settingsAvatar MEMBER settingsAvatar)
+  Q_PROPERTY(int chevron MEMBER chevron)
+  Q_PROPERTY(int connectionLogHeight MEMBER connectionLogHeight)
+  Q_PROPERTY(int logText MEMBER logText)
+  Q_PROPERTY(int clipProgress MEMBER clipProgress)
+  Q_PROPERTY(int setupIcon MEMBER setupIcon)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -171,6 +178,11 @@ struct SizeTheme {
   // The voicemail and feedback cards: the dot of a new message, a listener's dot in the row of who
   // heard it, and the clip's progress bar.
   int newDot = 8, listenerDot = 22, clipBarHeight = 4;
+  // The settings page: the widest its column of cards grows, the account row's avatar, a row's
+  // chevron, the expanded connection log's box and its text, a greeting's loading ring, and the
+  // circle of a device-setup step's icon.
+  int settingsWidth = 720, settingsAvatar = 30, chevron = 20, connectionLogHeight = 240, logText = 12,
+      clipProgress = 18, setupIcon = 52;
 };
 
 }  // namespace tavu

@@ -113,6 +113,7 @@ Item {
                     Accessible.role: Accessible.MenuItem
                     Accessible.checked: entry.current
                     Accessible.name: entryLabel.shown
+                    Accessible.onPressAction: entries.choose(entry.index)
 
                     background: Rectangle {
                         radius: Theme.components.menuItemRadius

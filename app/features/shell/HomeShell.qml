@@ -2,6 +2,7 @@ import QtQuick
 import Tavu.Calls
 import Tavu.Navigation
 import Tavu.Profile
+import Tavu.Settings
 import Tavu.Shell
 import Tavu.Theme
 import Tavu.Widgets
@@ -28,6 +29,12 @@ Rectangle {
     Connections {
         target: shell.Window
         function onWindowChanged() { shellModel.followFrames(shell.Window.window); }
+    }
+    // The start-up prompts: the required-update offer, and the device-setup sheet off the desktop.
+    RequiredUpdateOffer {}
+    Loader {
+        active: !WindowChrome.isDesktop
+        sourceComponent: Component { DeviceSetupPrompt {} }
     }
 
     Loader {

@@ -3,12 +3,13 @@ import Tavu.CallUi
 import Tavu.Calls
 import Tavu.Directory
 import Tavu.Navigation
+import Tavu.Settings
 import Tavu.Theme
 import Tavu.Voicemail
 
 // The screen of one section. The call history shows its title above a placeholder until its
 // screen is built; the contacts show the directory, the inbox its tabs and lists, the settings the
-// signed-in account, the keypad (a narrow window without server features) the phone panel.
+// settings screen, the keypad (a narrow window without server features) the phone panel.
 Item {
     id: root
     // An AppSection.
@@ -27,7 +28,7 @@ Item {
     }
     Component {
         id: settings
-        SignedInSettings {}
+        SettingsView {}
     }
     Component {
         id: inbox

@@ -7,7 +7,7 @@
 #include "core/navigation/navigation.h"
 #include "features/onboarding/connect_screen_model.h"
 #include "features/shell/home_shell_model.h"
-#include "features/shell/signed_in_model.h"
+#include "features/settings/settings_view_model.h"
 #include "root_view.h"
 
 #include <QQuickItem>
@@ -121,8 +121,8 @@ class HomeShellQmlTest : public testing::RootViewTest {
     click(settingsRow);
     QTRY_COMPARE(c->read(sectionProvider), AppSection::Settings);
     QTRY_VERIFY(!rowWithValue(view->contentItem(), QStringLiteral("settings")));  // the menu closed
-    QTRY_VERIFY(view->rootObject()->findChild<SignedInModel *>());
-    QCOMPARE(view->rootObject()->findChild<SignedInModel *>()->displayName(), QStringLiteral("Sara Ahmadi"));
+    QTRY_VERIFY(view->rootObject()->findChild<SettingsViewModel *>());
+    QCOMPARE(view->rootObject()->findChild<SettingsViewModel *>()->displayName(), QStringLiteral("Sara Ahmadi"));
   }
 
   void theDialButtonOpensTheKeypadPageAndBackReturns() {

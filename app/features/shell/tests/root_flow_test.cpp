@@ -8,7 +8,7 @@
 #include "core/events/profile_sync.h"
 #include "features/onboarding/connect_screen_model.h"
 #include "features/shell/root_view_model.h"
-#include "features/shell/signed_in_model.h"
+#include "features/settings/settings_view_model.h"
 #include "platform/assets/asset_paths.h"
 #include "run_fixture.h"
 
@@ -66,7 +66,7 @@ class RootFlowTest : public QObject {
     run.reset();
   }
 
-  void signInShowsTheSignedInScreenAndSignOutTheConnectScreen() {
+  void signInShowsTheHomeShellAndSignOutTheConnectScreen() {
     QTRY_COMPARE(root->screen(), RootViewModel::Connect);
     QVERIFY(!servicesRun());
 
@@ -83,23 +83,12 @@ class RootFlowTest : public QObject {
     QVERIFY(themes.count() >= 1);
     QCOMPARE(organizationAccentColor(), std::optional<QColor>(QColor(QStringLiteral("#1e88e5"))));
 
-    SignedInModel signedIn;
+    SettingsViewModel signedIn;
     signedIn.attach(*c);
-    QAbstractItemModelTester tester(signedIn.lines(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(signedIn.displayName(), QStringLiteral("Sara Ahmadi"));
-    const auto states = [&signedIn] {
-      QStringList list;
-      const RowList<SignedInLine> &lines = *signedIn.lines();
-      for (int row = 0; row < lines.rowCount(); ++row) {
-        const QModelIndex line = lines.index(row);
-        list.append(line.data(lines.role("label")).toString() + QLatin1Char('=') +
-                    line.data(lines.role("registration")).toString());
-      }
-      return list;
-    };
-    QCOMPARE(states(), (QStringList{QStringLiteral("Office=Registering…"), QStringLiteral("Reception=Registering…")}));
+    QCOMPARE(signedIn.statusText(), QStringLiteral("Connecting…"));
     f->engine.registerAll();
-    QCOMPARE(states(), (QStringList{QStringLiteral("Office=Registered"), QStringLiteral("Reception=Registered")}));
+    QCOMPARE(signedIn.statusText(), QStringLiteral("Ready for calls"));
 
     signedIn.signOut();
     signedIn.signOut();  // a second press while the first runs does nothing

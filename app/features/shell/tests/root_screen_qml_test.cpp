@@ -7,7 +7,7 @@
 #include "core/navigation/navigation.h"
 #include "features/shell/home_shell_model.h"
 #include "features/shell/root_view_model.h"
-#include "features/shell/signed_in_model.h"
+#include "features/settings/settings_view_model.h"
 #include "root_view.h"
 
 #include <QQuickItem>
@@ -84,8 +84,8 @@ class RootScreenQmlTest : public testing::RootViewTest {
     QTRY_COMPARE(shown<HomeShellModel>().size(), 1);
     QTRY_COMPARE(shown<ConnectScreenModel>().size(), 0);
     c->notifier(sectionProvider).set(AppSection::Settings);  // the signed-in account's section
-    QTRY_COMPARE(shown<SignedInModel>().size(), 1);
-    QCOMPARE(shown<SignedInModel>().first()->displayName(), QStringLiteral("Sara Ahmadi"));
+    QTRY_COMPARE(shown<SettingsViewModel>().size(), 1);
+    QCOMPARE(shown<SettingsViewModel>().first()->displayName(), QStringLiteral("Sara Ahmadi"));
   }
 };
 
