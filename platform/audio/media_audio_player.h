@@ -1,17 +1,16 @@
 #pragma once
 // AudioPlayer on Qt Multimedia.
 //
-// The media stack here does not play a pipeline reliably again once it has been played (a third
-// start from the end neither sounds nor ends), so every start after an end or a stop runs on a
-// fresh pipeline with the same file, made as soon as the previous one ended or stopped. Looping
-// is done the same way: each round is a fresh pipeline.
+// One media player per AudioPlayer, made once and kept with its output for the player's life.
+// Played again from its end, or after a seek back to the start alone, the media stack here now
+// and then reports a start that never sounds; so after every end and every stop the player hands
+// its own file over again (a new decoder in the same pipeline) and is ready to sound from the
+// start. Looping starts each round that way.
 
 #include "platform/audio/audio_player.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
-
-#include <memory>
 
 namespace tavu::platform {
 
@@ -34,17 +33,18 @@ class MediaAudioPlayer : public AudioPlayer {
   std::chrono::milliseconds duration() const override;
 
  private:
-  // Replaces the pipeline by a fresh one on the current file; the old one goes once its signal
-  // handlers have returned.
-  void renew();
+  // Stops the pipeline and loads its file again, ready to sound from the start.
+  void rewind();
   void ended();
 
-  std::unique_ptr<QMediaPlayer> player_;
-  QAudioOutput *output_ = nullptr;  // owned by player_
+  // Children of this object, so that the pipeline can be found: the output outlives the player
+  // that plays into it.
+  QAudioOutput output_{this};
+  QMediaPlayer player_{this};
   QString source_;
   bool looping_ = false;
-  double volume_ = 1.0;
-  bool started_ = false;  // the current pipeline has been played
+  bool started_ = false;  // played since the last rewind
+  bool rewinding_ = false;
   std::chrono::milliseconds reportedDuration_{0};
 };
 

@@ -7,6 +7,7 @@
 
 #include <QAudioDecoder>
 #include <QDir>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -223,11 +224,40 @@ class PulsePlaybackTest : public QObject {
     player.setLooping(true);
     player.setSource(soundFile(QStringLiteral("tavu_ringtone_bright.m4a")));
     player.play();
+    const QList<QMediaPlayer *> pipeline = player.findChildren<QMediaPlayer *>();
+    QCOMPARE(pipeline.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(rounds >= 3, 30000);
     QVERIFY(player.isPlaying());
     QVERIFY(completed.isEmpty());
+    QCOMPARE(player.findChildren<QMediaPlayer *>(), pipeline);  // every round on the same pipeline
     player.stop();
     QVERIFY(!player.isPlaying());
+  }
+
+  // A ringtone started and stopped call after call sounds every time and stays on the pipeline it
+  // was loaded into: a pipeline per start costs threads and memory that the media stack keeps.
+  void ringsAgainOnTheSamePipeline() {
+    MonitorRecorder speaker;
+    const QString problem = speaker.start(pulse_);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    MediaAudioPlayer player;
+    QSignalSpy failed(&player, &MediaAudioPlayer::failed);
+    player.setLooping(true);
+    player.setSource(soundFile(QStringLiteral("tavu_ringtone.m4a")));
+    const QList<QMediaPlayer *> pipeline = player.findChildren<QMediaPlayer *>();
+    QCOMPARE(pipeline.size(), 1);
+    for (int ring = 1; ring <= 4; ++ring) {
+      const qsizetype before = speaker.samples();
+      player.seek(milliseconds(0));
+      player.play();
+      QTRY_VERIFY2_WITH_TIMEOUT(speaker.soundFrom(before).first >= 0,
+                                qPrintable(QStringLiteral("ring %1 was not heard").arg(ring)), 10000);
+      player.stop();
+      QVERIFY(!player.isPlaying());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCOMPARE(player.findChildren<QMediaPlayer *>(), pipeline);
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
   }
 
   // However quickly starts and stops follow each other (a call answered while its ringtone still
