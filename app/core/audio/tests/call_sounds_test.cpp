@@ -103,6 +103,40 @@ class CallSoundsTest : public QObject {
     QCOMPARE(factory.players[0]->isPlaying(), stillLooping);
   }
 
+  // Call after call the same players ring and cue: the first calls make one looping player and
+  // one per cue, later ones only start and stop them again.
+  void laterCallsReuseThePlayers() {
+    FakeAudioPlayerFactory factory;
+    TavuSounds cues(factory);
+    CallSoundPlayer looping(factory, cues);
+    CallSounds callSounds(looping);
+    SoundEvents events(cues);
+    const QList<QStringList> calls{{"in ringing", "in active answered", "in ended Terminated answered", "none"},
+                                   {"out ringing", "out ended Busy", "none"},
+                                   {"out ringing", "out active answered", "out ended Bye answered", "none"}};
+    std::optional<CallInfo> previous;
+    callSounds.currentCallChanged(previous);
+    size_t playersAfterFirstRound = 0;
+    for (int round = 1; round <= 4; ++round) {
+      for (int i = 0; i < calls.size(); ++i) {
+        for (const QString &version : calls[i]) {
+          const auto next = call(version, QStringLiteral("c%1-%2").arg(round).arg(i));
+          callSounds.currentCallChanged(next);
+          events.currentCallChanged(previous, next);
+          previous = next;
+        }
+      }
+      if (round == 1) playersAfterFirstRound = factory.players.size();
+    }
+    // ringtone and ringback on one player; connected, ended and failed cues
+    QCOMPARE(playersAfterFirstRound, size_t(4));
+    QCOMPARE(factory.players.size(), playersAfterFirstRound);
+    const QStringList sounds = heard(factory);
+    QCOMPARE(sounds.filter(QStringLiteral("loop ")).size(), 12);  // one ring per call
+    QCOMPARE(sounds.count(QStringLiteral("tavu_call_failed")), 4);
+    QVERIFY(factory.journal.filter(QStringLiteral(" dispose")).isEmpty());
+  }
+
   void ringtoneIsChosenWhenTheRingingStarts() {
     FakeAudioPlayerFactory factory;
     TavuSounds cues(factory);
