@@ -151,9 +151,9 @@ PhoneSystem::Answer PhoneSystem::history(const HttpRequest &request) const {
 
 std::optional<QByteArray> PhoneSystem::recordingAudio(const QString &channel) {
   // Each channel its own tone and length, so a test hears which one plays.
-  if (channel == QLatin1String("mixed")) return makeWav(6000, kMixedTone);
-  if (channel == QLatin1String("in")) return makeWav(5000, kInTone);
-  if (channel == QLatin1String("out")) return makeWav(4000, kOutTone);
+  if (channel == QLatin1String("mixed")) return makeWav(40000, kMixedTone);
+  if (channel == QLatin1String("in")) return makeWav(38000, kInTone);
+  if (channel == QLatin1String("out")) return makeWav(36000, kOutTone);
   return std::nullopt;
 }
 

@@ -129,8 +129,8 @@ class PhoneSystem : public QObject {
 
   // The audio served for a voicemail id (a bare header for "vm-empty").
   QByteArray voicemailAudio(const QString &id) const;
-  // The audio of a call's recording channel: "mixed" 6 s of kMixedTone, "in" 5 s of kInTone,
-  // "out" 4 s of kOutTone; none for another channel.
+  // The audio of a call's recording channel: "mixed" 40 s of kMixedTone, "in" 38 s of kInTone,
+  // "out" 36 s of kOutTone; none for another channel.
   static constexpr double kMixedTone = 330.0, kInTone = 550.0, kOutTone = 880.0;
   static std::optional<QByteArray> recordingAudio(const QString &channel);
 

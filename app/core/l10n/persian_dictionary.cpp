@@ -247,6 +247,8 @@ constexpr DictionaryEntry kEntries[] = {
     {u"Back 10 seconds", u"۱۰ ثانیه به عقب"},
     {u"Forward 10 seconds", u"۱۰ ثانیه به جلو"},
     {u"Loading all channels…", u"در حال بارگذاری همهٔ کانال\u200cها…"},
+    {u"This call has no recording to play.", u"این تماس ضبطی برای پخش ندارد."},
+    {u"Position", u"موقعیت"},
     {u"Could not load recents", u"تماس\u200cهای اخیر بارگذاری نشد"},
     {u"Try again", u"دوباره امتحان کنید"},
     {u"Refresh", u"تازه\u200cسازی"},

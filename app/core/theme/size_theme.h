@@ -116,6 +116,12 @@ struct SizeTheme {
   Q_PROPERTY(int logText MEMBER logText)
   Q_PROPERTY(int clipProgress MEMBER clipProgress)
   Q_PROPERTY(int setupIcon MEMBER setupIcon)
+  Q_PROPERTY(int recentRowHeight MEMBER recentRowHeight)
+  Q_PROPERTY(int runCallHeight MEMBER runCallHeight)
+  Q_PROPERTY(int callBackButton MEMBER callBackButton)
+  Q_PROPERTY(int callDetailsWidth MEMBER callDetailsWidth)
+  Q_PROPERTY(int recordingDialogWidth MEMBER recordingDialogWidth)
+  Q_PROPERTY(int playButton MEMBER playButton)
 
  public:
   // Spacing, smallest first; gapLine sits between a row's title and its description.
@@ -183,6 +189,10 @@ struct SizeTheme {
   // circle of a device-setup step's icon.
   int settingsWidth = 720, settingsAvatar = 30, chevron = 20, connectionLogHeight = 240, logText = 12,
       clipProgress = 18, setupIcon = 52;
+  // The call history: a row, a call inside an open run, the round call-back button, the widest
+  // the call details grow, the recording player and its play button.
+  int recentRowHeight = 64, runCallHeight = 44, callBackButton = 40, callDetailsWidth = 360,
+      recordingDialogWidth = 440, playButton = 56;
 };
 
 }  // namespace tavu

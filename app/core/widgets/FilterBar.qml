@@ -61,5 +61,6 @@ ListView {
             verticalAlignment: Text.AlignVCenter
         }
         onClicked: root.chosen(pill.modelData.value)
+        Accessible.onPressAction: root.chosen(pill.modelData.value)
     }
 }

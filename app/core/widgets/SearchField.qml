@@ -136,7 +136,9 @@ FocusScope {
                     ctx.moveTo(b, a); ctx.lineTo(a, b); ctx.stroke();
                 }
             }
-            onClicked: {
+            onClicked: clearButton.clear()
+            Accessible.onPressAction: clearButton.clear()
+            function clear() {
                 if (root.textModel) root.textModel.text = "";
                 root.changed("");
             }

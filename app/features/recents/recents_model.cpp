@@ -69,7 +69,9 @@ RecentsModel::RecentsModel(QObject *parent)
   });
 }
 
-void RecentsModel::attached(state::Container &) {
+void RecentsModel::attached(state::Container &container) {
+  searchFocus_ = container.read(searchFocusProvider(AppSection::Recents));
+  QObject::connect(searchFocus_, &FocusRequest::requested, this, &RecentsModel::offerSearchFocus);
   watch(historyProvider, [this](const state::AsyncValue<HistoryPage> &next) {
     // A first page that landed (a reload, a new session) is a fresh list: automatic loading
     // may try again.
@@ -180,6 +182,12 @@ void RecentsModel::rebuild() {
   }
   rows_.setRows(std::move(rows));
   emit changed();
+  offerSearchFocus();
+}
+
+void RecentsModel::offerSearchFocus() {
+  // The box shows only over a history with calls; until then the request waits.
+  if (hasCalls_ && searchFocus_ && searchFocus_->take()) emit focusSearchRequested();
 }
 
 void RecentsModel::resumeAutoLoad() { halted_ = false; }
@@ -261,7 +269,9 @@ void RecentsModel::loadMore() {
   askLoadMore(false);
 }
 
-void RecentsModel::nearEnd() { askLoadMore(true); }
+void RecentsModel::scrolled(double toEnd) {
+  if (toEnd < kLoadAhead) askLoadMore(true);
+}
 
 const CallRecord *RecentsModel::find(const QString &recordId) const {
   if (const HistoryPage *page = history_.valueOrNull())
@@ -305,6 +315,8 @@ QVariantMap RecentsModel::details(const QString &recordId) const {
           {QStringLiteral("duration"),
            lasted ? formatDurationWords(std::chrono::seconds(call->duration)) : QString()},
           {QStringLiteral("callId"), call->id},
+          {QStringLiteral("recordingSubtitle"),
+           QStringLiteral("Call recording \u00B7 ") + formatWhen(call->startedAt, now, zone)},
           {QStringLiteral("hasRecordings"), !call->recordings.isEmpty()}};
 }
 

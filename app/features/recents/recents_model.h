@@ -13,6 +13,7 @@
 #include "core/api/phone_profile.h"
 #include "core/api/tavu_api.h"
 #include "core/api/voicemail.h"
+#include "core/navigation/focus_request.h"
 #include "core/contacts/device_contacts.h"
 #include "core/widgets/row_list.h"
 #include "core/widgets/text_controller.h"
@@ -20,6 +21,7 @@
 #include "features/recents/recent_rows.h"
 #include "platform/state/state.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
@@ -62,6 +64,7 @@ class RecentsModel : public state::ViewModel {
 
   static constexpr int kEnoughCalls = 30;
   static constexpr int kMaxAutoPages = 12;
+  static constexpr double kLoadAhead = 300;
 
   explicit RecentsModel(QObject *parent = nullptr);
 
@@ -87,14 +90,15 @@ class RecentsModel : public state::ViewModel {
   Q_INVOKABLE QCoro::QmlTask pullRefresh();
   // The footer's "Load more".
   Q_INVOKABLE void loadMore();
-  // The list is scrolled to less than 300 px before its end.
-  Q_INVOKABLE void nearEnd();
+  // The list scrolled: `toEnd` px of it are left below the view; under kLoadAhead asks the next
+  // page.
+  Q_INVOKABLE void scrolled(double toEnd);
   // Calls the number of a record back on the line and caller ID it used.
   Q_INVOKABLE void callBack(const QString &recordId);
   // Shows the voicemail the call left alone in the inbox.
   Q_INVOKABLE void openVoicemail(const QString &recordId);
   // What the details dialog shows of a call: name, number, named, missed, direction, when,
-  // duration ("" for none), callId, hasRecordings. Empty for an unknown id.
+  // duration ("" for none), callId, hasRecordings, recordingSubtitle. Empty for an unknown id.
   Q_INVOKABLE QVariantMap details(const QString &recordId) const;
   // The record, for the recording player.
   Q_INVOKABLE QVariant record(const QString &recordId) const;
@@ -103,12 +107,15 @@ class RecentsModel : public state::ViewModel {
 
  signals:
   void changed();
+  // The section's search box is asked for (a shortcut); sent once the box shows.
+  void focusSearchRequested();
 
  protected:
   void attached(state::Container &container) override;
 
  private:
   void rebuild();
+  void offerSearchFocus();
   bool narrowed() const;
   void resumeAutoLoad();
   void scheduleAutoLoad();
@@ -137,6 +144,7 @@ class RecentsModel : public state::ViewModel {
   RowList<RecentRow> rows_;
 
   // A fresh first page landed this many times; a load-more that began before one is no failure.
+  QPointer<FocusRequest> searchFocus_;
   quint64 firstPages_ = 0;
   bool loadInFlight_ = false;
   bool autoLoadPosted_ = false;

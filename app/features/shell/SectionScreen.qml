@@ -3,13 +3,13 @@ import Tavu.CallUi
 import Tavu.Calls
 import Tavu.Directory
 import Tavu.Navigation
+import Tavu.Recents
 import Tavu.Settings
 import Tavu.Theme
 import Tavu.Voicemail
 
-// The screen of one section. The call history shows its title above a placeholder until its
-// screen is built; the contacts show the directory, the inbox its tabs and lists, the settings the
-// settings screen, the keypad (a narrow window without server features) the phone panel.
+// The screen of one section: the call history, the directory, the inbox with its tabs and lists,
+// the settings screen, the keypad (a narrow window without server features) the phone panel.
 Item {
     id: root
     // An AppSection.
@@ -25,6 +25,10 @@ Item {
     Component {
         id: contacts
         DirectoryView {}
+    }
+    Component {
+        id: recents
+        RecentsView {}
     }
     Component {
         id: settings
@@ -54,6 +58,7 @@ Item {
     Loader {
         anchors.fill: parent
         sourceComponent: root.section === AppSection.Keypad ? keypad
+                       : root.section === AppSection.Recents ? recents
                        : root.section === AppSection.Contacts ? contacts
                        : root.section === AppSection.Settings ? settings
                        : root.section === AppSection.Voicemail ? inbox : placeholder

@@ -2,6 +2,7 @@
 
 #include "core/app_icon/app_icon_providers.h"
 #include "core/audio/call_sound_providers.h"
+#include "core/audio/clip_player_provider.h"
 #include "core/audio/sound_providers.h"
 #include "core/events/event_providers.h"
 #include "core/events/profile_sync.h"
@@ -20,6 +21,7 @@ std::vector<state::Subscription> keepSessionServicesAlive(state::Container &cont
   kept.push_back(container.listen(dialHistoryProvider, [](const QStringList &) {}));
   kept.push_back(container.listen(tavuTopicsProvider, [](const TopicCounts &) {}));
   kept.push_back(container.listen(profileSyncProvider, [](bool) {}));
+  kept.push_back(container.listen(audioCacheCleanupProvider, [](bool) {}));
   kept.push_back(container.listen(phoneLinkDialerProvider, [](bool) {}));
   return kept;
 }

@@ -153,7 +153,7 @@ class RecentsModelTest : public QObject {
     QCOMPARE(page().page, 1);
     // Narrowed, yet the footer offers the button while automatic loading waits.
     QCOMPARE(model->footer(), Footer::LoadMore);
-    for (int i = 0; i < 3; ++i) model->nearEnd();
+    for (int i = 0; i < 3; ++i) model->scrolled(100);
     QTest::qWait(50);
     QCOMPARE(f->requestsTo(kHistory), 2);
 
