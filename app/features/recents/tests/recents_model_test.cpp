@@ -71,7 +71,7 @@ class RecentsModelTest : public QObject {
     for (int round = 0; round < 40; ++round) {
       if (!QTest::qWaitFor([&] { return !page().loadingMore; }, 5000)) return false;
       const int pages = page().page;
-      QTest::qWait(30);
+      QTest::qWait(200);
       if (!page().loadingMore && page().page == pages) return true;
     }
     return false;
