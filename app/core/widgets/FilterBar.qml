@@ -61,6 +61,5 @@ ListView {
             verticalAlignment: Text.AlignVCenter
         }
         onClicked: root.chosen(pill.modelData.value)
-        Accessible.onPressAction: root.chosen(pill.modelData.value)
     }
 }
