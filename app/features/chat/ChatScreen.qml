@@ -3,11 +3,13 @@ import QtQuick
 import Tavu.CallUi
 import Tavu.Chat
 import Tavu.L10n as L
+import Tavu.Navigation
 import Tavu.Theme
 import Tavu.Widgets
 
 // One conversation, embedded in the inbox: the header, the messages with the newest at the
-// bottom, and the composer over the bottom edge. Make a new screen for another conversation.
+// bottom, and the composer over the bottom edge (above a narrow window's floating tab bar). Make
+// a new screen for another conversation.
 // Escape (and the back button, when there is one) runs back(); without a back action Escape
 // clears the desktop list's selection. A letter typed while the focus is elsewhere in the pane
 // goes into the composer.
@@ -62,7 +64,8 @@ FocusScope {
 
     Item {
         id: area
-        anchors { left: parent.left; right: parent.right; top: divider.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: divider.bottom; bottom: parent.bottom
+                  bottomMargin: FloatingNav.clearance }
         clip: true
 
         AnimatedTavuMark {

@@ -14,14 +14,15 @@ Item {
     required property InboxModel inboxModel
 
     Rectangle {
-        id: layer
+        // Not named "layer": inside any item that name means the item's own layer property.
+        id: sheet
         readonly property real away: L.L10n.rightToLeft ? -root.width : root.width
         width: root.width
         height: root.height
         visible: root.inboxModel.overlayId.length > 0
         enabled: !root.inboxModel.overlayClosing
         color: Theme.components.background
-        x: root.inboxModel.overlayClosing ? layer.away : 0
+        x: root.inboxModel.overlayClosing ? sheet.away : 0
         Behavior on x { NumberAnimation { duration: root.inboxModel.slideMs; easing.type: Easing.OutCubic } }
 
         // Keyed by the conversation: another one gets a screen of its own.
@@ -29,8 +30,8 @@ Item {
             model: root.inboxModel.overlayId.length > 0 ? [root.inboxModel.overlayId] : []
             delegate: ChatScreen {
                 required property string modelData
-                width: layer.width
-                height: layer.height
+                width: sheet.width
+                height: sheet.height
                 conversationId: modelData
                 hasBack: true
                 onBack: root.inboxModel.back()

@@ -3,7 +3,11 @@
 // keypad chosen in a wide window highlights the calls; the account menu's Settings shows the
 // settings; the dial button opens the keypad page and Back returns to the calls. Screenshots:
 // test-artifacts/home_shell_wide.png, home_shell_narrow.png, home_shell_account_menu.png and
-// home_shell_keypad.png.
+// home_shell_keypad.png. A conversation chosen in a narrow inbox slides over it whole, its messages
+// and composer above the floating tab bar, with the keyboard in its composer
+// (home_shell_narrow_conversation.png).
+#include "core/chat/chat_selections.h"
+#include "core/navigation/inbox_kind.h"
 #include "core/navigation/navigation.h"
 #include "features/onboarding/connect_screen_model.h"
 #include "features/shell/home_shell_model.h"
@@ -53,6 +57,17 @@ class HomeShellQmlTest : public testing::RootViewTest {
     collect(qobject_cast<QQuickItem *>(view->rootObject()), type, found);
     return found;
   }
+  // The first item named `name` in the item tree (a repeater's items are found only there).
+  static QQuickItem *shownNamed(QQuickItem *item, const QString &name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem *child : item->childItems())
+      if (QQuickItem *found = shownNamed(child, name)) return found;
+    return nullptr;
+  }
+  QQuickItem *shownNamed(const char *name) const {
+    return shownNamed(qobject_cast<QQuickItem *>(view->rootObject()), QLatin1String(name));
+  }
+  static QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
   void click(QQuickItem *target) {
     QVERIFY(target);
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -139,6 +154,35 @@ class HomeShellQmlTest : public testing::RootViewTest {
     QTRY_VERIFY(item("sectionsLayout"));
     QCOMPARE(c->read(sectionProvider), AppSection::Recents);
     QCOMPARE(shell()->selectedIndex(), 0);
+  }
+
+  void aNarrowInboxShowsTheWholeConversationOverIt() {
+    resize(700);
+    c->notifier(sectionProvider).set(AppSection::Voicemail);
+    c->notifier(inboxKindProvider).set(InboxKind::Chat);
+    c->notifier(selectedChatProvider).set(QStringLiteral("c-2"));
+    QQuickItem *screen = nullptr;
+    QTRY_VERIFY((screen = shownNamed("chatScreen")));
+    QQuickItem *messages = nullptr;
+    QTRY_VERIFY((messages = shownNamed("chatMessages")) && messages->isVisible());
+    QTRY_VERIFY(messages->property("count").toInt() > 0);
+    QQuickItem *input = shownNamed("chatInput");
+    QVERIFY(input);
+    QQuickItem *bar = item("tabBar");
+    QVERIFY(bar);
+    const QRectF window(0, 0, view->width(), view->height());
+    const qreal barTop = sceneRect(bar).top();
+    QTRY_COMPARE(sceneRect(screen), sceneRect(item("chatOverlay")));  // slid in over the whole inbox
+    for (QQuickItem *shown : {messages, input}) {
+      const QRectF rect = sceneRect(shown);
+      QVERIFY2(rect.height() > 0, qPrintable(shown->objectName()));
+      QVERIFY2(window.contains(rect), qPrintable(shown->objectName()));
+      QVERIFY2(rect.bottom() <= barTop, qPrintable(shown->objectName()));
+    }
+    QVERIFY(keep(QStringLiteral("home_shell_narrow_conversation.png")));
+
+    // The keyboard is in the conversation's composer.
+    QTRY_VERIFY(input->hasActiveFocus());
   }
 };
 
