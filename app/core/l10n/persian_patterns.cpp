@@ -39,8 +39,6 @@ const QList<PatternSource> &persianPatternSources() {
       {u"^Version (.+) is available$", {t(u"نسخه "), g(1), t(u" آماده است")}},
       {u"^(\\d+) sec$", {g(1), t(u" ثانیه")}},
       {u"^(\\d+) events$", {g(1), t(u" رویداد")}},
-      {u"^(\\d+) people$", {g(1), t(u" نفر")}},
-      {u"^Seen by (\\d+)/(\\d+)$", {t(u"دیده\u200cشده توسط "), g(1), t(u"/"), g(2)}},
       {u"^Call (.+)$", {t(u"تماس با "), g(1)}},
       {u"^Use development account (.+)$", {t(u"استفاده از حساب توسعه "), g(1)}},
       {u"^Not registered \\((.*)\\)$", {t(u"ثبت نشده ("), g(1), t(u")")}},

@@ -5,6 +5,7 @@
 #include "core/call_ui/time_format.h"
 #include "core/chat/chat_notifications.h"
 #include "core/chat/chat_providers.h"
+#include "core/l10n/translation.h"
 #include "core/chat/chat_selections.h"
 #include "core/data/directory_provider.h"
 #include "core/l10n/language.h"
@@ -121,7 +122,9 @@ QString ChatScreenModel::me() const {
 QString ChatScreenModel::subtitle() const {
   if (!conversation_.direct) {
     const qsizetype others = conversation_.participants.size();
-    return others > 0 ? QStringLiteral("%1 people").arg(others + 1) : QString();
+    // The count and the word are translated apart: the shown text is already in the language.
+    return others > 0 ? localizeDigits(QString::number(others + 1), currentLanguage()) + QLatin1Char(' ') + tavu::tr(QStringLiteral("people"))
+                      : QString();
   }
   if (conversation_.participants.isEmpty() || !run_) return {};
   const auto colleague = colleagues_.constFind(conversation_.participants.first().username.toLower());

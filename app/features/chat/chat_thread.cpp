@@ -2,6 +2,7 @@
 
 #include "core/call_ui/time_format.h"
 #include "core/l10n/jalali.h"
+#include "core/l10n/translation.h"
 
 #include <array>
 
@@ -77,7 +78,10 @@ ChatStatusLine chatStatusLine(const ChatMessage &message, const ChatConversation
   if (message.seenBy.isEmpty()) return {};
   const qsizetype others = conversation.participants.size();
   if (!conversation.direct && others > 1)
-    return {QStringLiteral("Seen by %1/%2").arg(message.seenBy.size()).arg(others), true};
+    // Translated in pieces, so the line is already in the language it shows in.
+    return {tavu::tr(QStringLiteral("Seen by")) + QLatin1Char(' ') +
+                localizeDigits(QStringLiteral("%1/%2").arg(message.seenBy.size()).arg(others), currentLanguage()),
+            true};
   const std::int64_t at = message.seenBy.first().at;
   if (at < 1) return {QStringLiteral("Seen"), true};
   return {QStringLiteral("Seen · ") + formatClock(QDateTime::fromSecsSinceEpoch(at, zone), zone), true};
