@@ -63,8 +63,6 @@ Rectangle {
                 width: parent.width - Theme.sizes.sidebarWidth - 1 - Theme.sizes.dialerColumnWidth
                 height: parent.height
                 section: shellModel.shownSection
-                title: shellModel.shownLabel
-                icon: shellModel.shownIcon
             }
             Rectangle {
                 width: 1
@@ -134,8 +132,6 @@ Rectangle {
                 SectionScreen {
                     anchors.fill: parent
                     section: shellModel.shownSection
-                    title: shellModel.shownLabel
-                    icon: shellModel.shownIcon
                 }
                 // The content fades out under the floating bar.
                 Rectangle {

@@ -91,8 +91,6 @@ HomeShellModel::Face HomeShellModel::face() const {
   return Sections;
 }
 
-QString HomeShellModel::shownIcon() const { return sectionIcon(shown()); }
-
 int HomeShellModel::selectedIndex() const { return int(listedSections(wide(), serverFeatures_).indexOf(shown())); }
 
 bool HomeShellModel::dialButton() const {

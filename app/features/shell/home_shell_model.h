@@ -60,8 +60,6 @@ class HomeShellModel : public state::ViewModel {
   Q_PROPERTY(int shownSection READ shownSectionValue NOTIFY changed)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
   // The shown section's label (English) and icon (an asset name).
-  Q_PROPERTY(QString shownLabel READ shownLabel NOTIFY changed)
-  Q_PROPERTY(QString shownIcon READ shownIcon NOTIFY changed)
   Q_PROPERTY(bool dialButton READ dialButton NOTIFY changed)
   // Roles: section, label, icon, badge, selected.
   Q_PROPERTY(QAbstractItemModel *sections READ sections CONSTANT)
@@ -84,8 +82,6 @@ class HomeShellModel : public state::ViewModel {
   AppSection shown() const { return shownSection(current_, wide(), serverFeatures_); }
   int shownSectionValue() const { return int(shown()); }
   int selectedIndex() const;
-  QString shownLabel() const { return sectionLabel(shown()); }
-  QString shownIcon() const;
   bool dialButton() const;
   RowList<SectionItem> *sections() { return &sections_; }
   bool hasSession() const { return session_.has_value(); }

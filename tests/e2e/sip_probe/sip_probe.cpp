@@ -14,8 +14,7 @@
 // ("transfer requested") and the end of every call ("call ended").
 //
 // Commands on stdin, one a line: "call <user or sip uri>" places a call ("calling", then
-// "connected" once answered), "hangup" ends every call of the probe, "hear <Hz>" awaits another
-// tone from then on (reported once, also within the running call).
+// "connected" once answered), "hangup" ends every call of the probe.
 //
 // Prints "registered" once registered and "incoming call from <user>" for each incoming call.
 
@@ -68,8 +67,7 @@ std::optional<Options> parse(const QStringList &args) {
 
 class Probe : public UaListener {
  public:
-  Probe(const Options &options, tavu::probe::ProbeMediaFactory *media)
-      : options_(options), media_(media), hear_(options.hear) {
+  Probe(const Options &options, tavu::probe::ProbeMediaFactory *media) : options_(options), media_(media) {
     if (media_ && options_.hear) {
       QObject::connect(&earCheck_, &QTimer::timeout, &earCheck_, [this] { listen(); });
       earCheck_.start(100);
@@ -108,7 +106,7 @@ class Probe : public UaListener {
       case CallState::Failed:
         report(QStringLiteral("call ended") + (cause.cause ? QStringLiteral(": ") + *cause.cause : QString()));
         // What the ear heard instead, for the message of a failed test.
-        if (media_ && hear_ && !heard_) report(QStringLiteral("the ear heard ") + media_->ear().describe());
+        if (media_ && options_.hear && !heard_) report(QStringLiteral("the ear heard ") + media_->ear().describe());
         break;
       default:
         break;
@@ -121,9 +119,6 @@ class Probe : public UaListener {
     if (verb == QLatin1String("call") && !argument.isEmpty()) {
       report(QStringLiteral("calling ") + argument);
       if (!agent_->call(argument, {})) report(QStringLiteral("cannot call ") + argument);
-    } else if (verb == QLatin1String("hear") && media_ && options_.hear && argument.toDouble() > 0) {
-      hear_ = argument.toDouble();
-      heard_ = false;
     } else if (verb == QLatin1String("hangup")) {
       for (const auto &weak : calls_)
         if (auto call = weak.lock()) call->hangup();
@@ -157,16 +152,15 @@ class Probe : public UaListener {
   void listen() {
     auto &ear = media_->ear();
     ear.poll();
-    if (heard_ || !ear.hears(*hear_)) return;
+    if (heard_ || !ear.hears(*options_.hear)) return;
     heard_ = true;
-    report(QStringLiteral("hears %1 Hz").arg(*hear_));
+    report(QStringLiteral("hears %1 Hz").arg(*options_.hear));
   }
 
   const Options options_;
   tavu::probe::ProbeMediaFactory *media_;
   UserAgent *agent_ = nullptr;
   std::vector<std::weak_ptr<Call>> calls_;
-  std::optional<double> hear_;
   QTimer earCheck_;
   bool heard_ = false;
 };
