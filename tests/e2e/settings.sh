@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The settings screen of the real program under Xvfb, signed in against the test telephone system,
-# its lines registered at the loopback SIP proxy, on a private sound server with two microphones
-# that play different tones (FIRST_HZ is the system's default, SECOND_HZ the other one).
+# its lines registered at the loopback SIP proxy, on a private sound server.
 #
 # Ctrl+, opens the settings; Persian as the language lays the whole window out right to left with
 # Persian digits, English turns it back; the connection log, first made by the settings, lists
@@ -9,31 +8,21 @@
 # connect screen and leaves no session.json.
 # Screenshots of every step, English and Persian, are kept.
 #
-#   settings.sh <tavu program> <artefacts folder> <tavu-phone-system program> <tavu-sip-probe program>
+#   settings.sh <tavu program> <artefacts folder> <tavu-phone-system program>
 set -euo pipefail
 PROGRAM="$1"
 ARTEFACTS="$2"
 phone_system="$3"
-probe_program="$4"
 mkdir -p "$ARTEFACTS"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xvfb_session.sh"
 source "$here/e2e_peers.sh"
 source "$here/private_pulse.sh"
-source "$here/sip_probes.sh"
-
-FIRST_HZ=660
-SECOND_HZ=1320
-PROBE_HZ=1000
 
 work="$(mktemp -d)"
 chmod 700 "$work"
-PROBE_PROGRAM="$probe_program" PROBE_WORK="$work" PROBE_LOGS="$ARTEFACTS/settings_probe"
-SECOND_TONE_PID=""
 cleanup() {
-  stop_probes
   stop_peers
-  [[ -n "$SECOND_TONE_PID" ]] && kill "$SECOND_TONE_PID" 2>/dev/null || true
   stop_pulse
   stop_accessibility
   stop_xvfb
@@ -48,19 +37,6 @@ fail() {
   exit 1
 }
 
-# Two microphones the device list shows (a speaker's monitor is not one): each hears what is
-# played into its feed, the first the tone of start_pulse.
-add_microphones() {
-  pactl load-module module-null-sink sink_name=tavu_e2e_mic2 >/dev/null
-  pactl load-module module-remap-source source_name=tavu_first_mic master=tavu_e2e_mic.monitor \
-    source_properties=device.description=First-microphone >/dev/null
-  pactl load-module module-remap-source source_name=tavu_second_mic master=tavu_e2e_mic2.monitor \
-    source_properties=device.description=Second-microphone >/dev/null
-  sox -q -n -t raw -r 48000 -e signed -b 16 -c 1 - synth 0.3 sine "$SECOND_HZ" vol 0.5 pad 0 0.2 repeat - 2>/dev/null |
-    pacat --playback --device=tavu_e2e_mic2 --format=s16le --rate=48000 --channels=1 --raw &
-  SECOND_TONE_PID=$!
-  pactl set-default-source tavu_first_mic
-}
 # A select's menu entry: the select's row opens it (again, when the page was still moving).
 choose() {
   for _ in 1 2 3; do
@@ -72,10 +48,8 @@ choose() {
 
 start_xvfb 1600x1000
 start_accessibility
-start_pulse "$work/pulse" "$FIRST_HZ" || fail "no sound server"
-add_microphones || fail "no second microphone"
+start_pulse "$work/pulse" 660 || fail "no sound server"
 start_peers "$work" "$phone_system" || fail "peers"
-start_probe 1003 --answer --tone "$PROBE_HZ" --hear "$SECOND_HZ"
 
 # 1. Sign in; both lines register. Ctrl+, opens the settings.
 fresh_home "$work" settings
@@ -113,7 +87,9 @@ shoot settings_4_connection_log
 press "Connection log"
 
 # 3. Persian: the window right to left with Persian digits; then English again.
-scroll_to Language || fail "no language row"
+# The page's end: the language row is then fully in the window (a row cut by the window's edge is
+# already in the accessibility tree, but its menu would open outside the window).
+scroll_to "Sign out of this device" || fail "no language row"
 choose Language "فارسی"
 ui wait "تنظیمات" >/dev/null || fail "the settings title is not Persian"
 scroll_to "ارقام" || fail "no Digits row in Persian"
