@@ -56,7 +56,9 @@ rpc() {
   curl -fsS "http://${WS_URL#ws://}/RPC" -d "{\"jsonrpc\":\"2.0\",\"method\":\"$1\",\"params\":$2,\"id\":1}"
 }
 # The call panel's running time (m:ss, alone or within a longer text).
-running_time() { ui match '(.*[^0-9])?[0-9]+:[0-9]{2}([^0-9].*)?' 2>/dev/null; }
+# The call panel's status line: the running time (under ten minutes here) and the line's label,
+# "On hold · " before it while held. The call history beside it shows clock times ("06:46").
+running_time() { ui match '(On hold · )?[0-9]:[0-9]{2} · .*' 2>/dev/null; }
 
 # A screen tall enough for the call panel with its keypad tray open: on a 1280x720 screen the
 # toggles and Hang up below the tray are scrolled out of the window.
