@@ -107,6 +107,7 @@ Item {
                 width: parent.width
                 spacing: Theme.sizes.gapTiny
                 TintedSvg {
+                    id: directionIcon
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !root.isRun && root.icon.length > 0
                     width: root.iconSmall ? Theme.sizes.iconSmall : Theme.sizes.icon
@@ -117,7 +118,10 @@ Item {
                 L.Text {
                     objectName: "rowSummary"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - x - (voicemailButton.visible ? voicemailButton.width : 0)
+                    // Not from its own x: a right-to-left row places it by its width, which would loop.
+                    width: Math.min(implicitWidth, parent.width
+                                    - (directionIcon.visible ? directionIcon.width + parent.spacing : 0)
+                                    - (voicemailButton.visible ? voicemailButton.width : 0)
                                     - (arrow.visible ? arrow.width : 0))
                     label: root.summary
                     font: Theme.listSubtitle.font

@@ -29,6 +29,7 @@ Rectangle {
                   verticalCenter: parent.verticalCenter }
         spacing: Theme.sizes.gapSmall
         TintedSvg {
+            id: directionIcon
             anchors.verticalCenter: parent.verticalCenter
             width: root.call.iconSmall ? Theme.sizes.iconSmall : Theme.sizes.icon
             height: width
@@ -36,6 +37,7 @@ Rectangle {
             color: root.ink
         }
         L.Text {
+            id: callTime
             anchors.verticalCenter: parent.verticalCenter
             label: root.call.time || ""
             font: Theme.labelMedium.font
@@ -43,7 +45,9 @@ Rectangle {
         }
         L.Text {
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - x - (voicemailButton.visible ? voicemailButton.width + parent.spacing : 0) - chevron.width - parent.spacing
+            // Not from its own x: a right-to-left row places it by its width, which would loop.
+            width: parent.width - directionIcon.width - callTime.width - 2 * parent.spacing
+                   - (voicemailButton.visible ? voicemailButton.width + parent.spacing : 0) - chevron.width - parent.spacing
             label: root.call.summary || ""
             font: Theme.listSubtitle.font
             color: root.ink
