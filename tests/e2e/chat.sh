@@ -13,37 +13,17 @@ source "$here/xvfb_session.sh"
 source "$here/e2e_peers.sh"
 export QT_LOGGING_RULES="tavu.sip.debug=true;tavu.chat.notify.debug=true"
 log="$2/chat_app.log"
-dunst_pid=""
 fail() {
   echo "FAIL: $*"
   for f in "$log" "$WORK/dunst.log" "${shown:-}"; do [[ -f "$f" ]] && { echo "--- $f"; tail -n 60 "$f"; }; done
   exit 1
 }
 JOURNEY_SCREEN=1600x900 begin_journey "$@" || fail "peers"
-trap 'kill $dunst_pid 2>/dev/null; stop_peers; stop_accessibility; stop_xvfb; rm -rf "$WORK"' EXIT
+trap 'kill ${DUNST_PID:-} 2>/dev/null; stop_peers; stop_accessibility; stop_xvfb; rm -rf "$WORK"' EXIT
 start_accessibility  # the program's session bus: dunst serves notifications on it too
 
 shown="$WORK/shown.txt"  # what each notification of the program said: its summary, then its body
-cat >"$WORK/record.sh" <<RECORD
-#!/bin/sh
-printf '%s\n%s\n' "\$DUNST_SUMMARY" "\$DUNST_BODY" >>"$shown"
-RECORD
-chmod +x "$WORK/record.sh"
-cat >"$WORK/dunstrc" <<DUNSTRC
-[global]
-    font = DejaVu Sans 11
-    width = 360
-    offset = 16x16
-    mouse_left_click = do_action, close_current
-[tavu]
-    appname = Tavu
-    script = $WORK/record.sh
-DUNSTRC
-dunst -config "$WORK/dunstrc" >"$WORK/dunst.log" 2>&1 &
-dunst_pid=$!
-notifications_shown() { dunstctl count displayed 2>/dev/null; }
-for _ in $(seq 1 50); do [[ -n "$(notifications_shown)" ]] && break; sleep 0.1; done
-[[ -n "$(notifications_shown)" ]] || fail "dunst did not take the notification service"
+start_dunst "$WORK" "$shown" || fail "dunst did not take the notification service"
 
 requests_to() {  # <path>: the bodies of the requests so far to that path, one a line
   curl -fsS "$SERVER/admin/requests" | python3 -c '

@@ -18,6 +18,11 @@
 #                                                   its own (the program's accessibility bus
 #                                                   with it), unless it runs on one already
 #   stop_peers                                      stops what start_peers started
+#   start_dunst <work dir> <shown file> [picker]    dunst on the current session bus; what each of
+#                                                   the program's notifications said (summary,
+#                                                   then body) is appended to the file; picker
+#                                                   stands in for its action menu. Sets DUNST_PID
+#   notifications_shown                             how many notifications dunst displays
 #   start_accessibility                             a private session bus with AT-SPI on, for ui
 #                                                   (before start_app; stop_accessibility ends it)
 #   ui <command> <name>                             the program's controls by accessible name
@@ -181,3 +186,31 @@ scroll_to() {
   done
   return 1
 }
+
+start_dunst() {
+  local work="$1" shown="$2" picker="${3:-}"
+  cat >"$work/record.sh" <<RECORD
+#!/bin/sh
+printf '%s\n%s\n' "\$DUNST_SUMMARY" "\$DUNST_BODY" >>"$shown"
+RECORD
+  chmod +x "$work/record.sh"
+  {
+    echo '[global]'
+    [[ -n "$picker" ]] && echo "    dmenu = $picker"
+    cat <<DUNSTRC
+    font = DejaVu Sans 11
+    width = 360
+    offset = 16x16
+    mouse_left_click = do_action, close_current
+[tavu]
+    appname = Tavu
+    script = $work/record.sh
+DUNSTRC
+  } >"$work/dunstrc"
+  dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+  DUNST_PID=$!
+  for _ in $(seq 1 50); do [[ -n "$(notifications_shown)" ]] && return 0; sleep 0.1; done
+  return 1
+}
+
+notifications_shown() { dunstctl count displayed 2>/dev/null; }

@@ -25,8 +25,7 @@ begin_journey "$1" "$2" "$3"
 trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
 tray_pid=$!
 probe_pid=""
-dunst_pid=""
-trap 'kill $tray_pid $probe_pid $dunst_pid 2>/dev/null; stop_peers; stop_xvfb; rm -rf "$WORK"' EXIT
+trap 'kill $tray_pid $probe_pid ${DUNST_PID:-} 2>/dev/null; stop_peers; stop_xvfb; rm -rf "$WORK"' EXIT
 
 log="$ARTEFACTS/missed_app.log"
 probe_log="$ARTEFACTS/missed_probe.log"
@@ -41,8 +40,6 @@ probe_reports() {  # <report>: waits up to 30 s for the probe's line
   for _ in $(seq 1 300); do grep -q -- "probe: $1" "$probe_log" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
-notifications_shown() { dunstctl count displayed 2>/dev/null; }
-
 # dunst: its action menu is a picker that keeps what it was offered and takes "Call back"; a rule
 # keeps what the program's notifications said.
 cat >"$WORK/pick.sh" <<PICK
@@ -50,26 +47,8 @@ cat >"$WORK/pick.sh" <<PICK
 cat >"$menu"
 grep -m1 'Call back' "$menu"
 PICK
-cat >"$WORK/record.sh" <<RECORD
-#!/bin/sh
-printf '%s\n%s\n' "\$DUNST_SUMMARY" "\$DUNST_BODY" >>"$shown"
-RECORD
-chmod +x "$WORK/pick.sh" "$WORK/record.sh"
-cat >"$WORK/dunstrc" <<DUNSTRC
-[global]
-    dmenu = $WORK/pick.sh
-    font = DejaVu Sans 11
-    width = 360
-    offset = 16x16
-    mouse_left_click = do_action, close_current
-[tavu]
-    appname = Tavu
-    script = $WORK/record.sh
-DUNSTRC
-dunst -config "$WORK/dunstrc" >"$WORK/dunst.log" 2>&1 &
-dunst_pid=$!
-for _ in $(seq 1 50); do [[ -n "$(notifications_shown)" ]] && break; sleep 0.1; done
-[[ -n "$(notifications_shown)" ]] || fail "dunst did not take the notification service"
+chmod +x "$WORK/pick.sh"
+start_dunst "$WORK" "$shown" "$WORK/pick.sh" || fail "dunst did not take the notification service"
 
 # The probe: its commands go in through a pipe.
 mkfifo "$WORK/probe.in"
