@@ -4,6 +4,7 @@
 #include "tools/phone-system/phone_system.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace tavu::phonesystem {
@@ -13,6 +14,7 @@ void PhoneSystem::addAdminRoutes() {
   admin_
       .add("POST", "reset", Route::plain([this](const Call &) {
              scripts_.clear();
+             faults_.clear();
              requests_.clear();
              dropEventStreams();
              return Answer{200, "{}"};
@@ -26,7 +28,8 @@ void PhoneSystem::addAdminRoutes() {
                list.push_back(Json::object({{"method", seen.method.toStdString()},
                                             {"target", seen.target.toStdString()},
                                             {"headers", headers},
-                                            {"body", seen.body.toStdString()}}));
+                                            {"body", seen.body.toStdString()},
+                                            {"at", seen.receivedAtMs}}));
              }
              return Answer{200, dump(list)};
            }))
@@ -52,6 +55,10 @@ void PhoneSystem::addAdminRoutes() {
              return Answer{200, "{}"};
            }))
       .add("POST", "next", Route::json([this](const Call &call) { return scriptNext(call.body); }))
+      .add("POST", "release", Route::plain([this](const Call &) {
+             return Answer{200, dump(Json::object({{"released", releaseHeld()}}))};
+           }))
+      .add("POST", "fault", Route::json([this](const Call &call) { return scriptFault(call.body); }))
       .add("POST", "chat", Route::json([this](const Call &call) { return postChat(call.body); }))
       .add("POST", "presence", Route::json([this](const Call &call) { return setPresence(call.body); }));
 
@@ -66,7 +73,10 @@ void PhoneSystem::addAdminRoutes() {
     admin_.add("POST", path, Route::json([this, records](const Call &call) { return putRecords(records, call.body); }));
 }
 
-PhoneSystem::Answer PhoneSystem::scriptNext(const Json &body) {
+namespace {
+
+// The answer that a script or a fault describes; none for an unknown delivery.
+std::optional<ScriptedAnswer> scriptedAnswer(const Json &body) {
   ScriptedAnswer answer;
   answer.path = QByteArray::fromStdString(text(body, "path"));
   if (body.contains("status") && body["status"].is_number_integer()) answer.status = body["status"].get<int>();
@@ -75,10 +85,30 @@ PhoneSystem::Answer PhoneSystem::scriptNext(const Json &body) {
   if (body.contains("contentType")) answer.contentType = QByteArray::fromStdString(text(body, "contentType"));
   answer.delayMs = body.value("delayMs", 0);
   answer.trickleMs = body.value("trickleMs", 0);
+  answer.held = body.value("held", false);
   const auto delivery = deliveryFromName(QString::fromStdString(text(body, "delivery")));
-  if (!delivery) return {400, errorBody("Unknown delivery.")};
+  if (!delivery) return std::nullopt;
   answer.delivery = *delivery;
-  scripts_.append(answer);
+  return answer;
+}
+
+}  // namespace
+
+PhoneSystem::Answer PhoneSystem::scriptNext(const Json &body) {
+  const auto answer = scriptedAnswer(body);
+  if (!answer) return {400, errorBody("Unknown delivery.")};
+  scripts_.append(*answer);
+  return {200, "{}"};
+}
+
+PhoneSystem::Answer PhoneSystem::scriptFault(const Json &body) {
+  const auto answer = scriptedAnswer(body);
+  if (!answer) return {400, errorBody("Unknown delivery.")};
+  if (answer->path.isEmpty()) return {400, errorBody("Expected the path of the fault.")};
+  if (body.size() == 1)  // the path alone
+    liftFault(answer->path);
+  else
+    setFault(*answer);
   return {200, "{}"};
 }
 

@@ -1,5 +1,6 @@
 #include "tools/phone-system/http_server.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 
 namespace tavu::phonesystem {
@@ -155,6 +156,7 @@ void HttpServer::readFrom(QTcpSocket *socket) {
   }
   request.body = rest.left(length);
   request.fromLoopback = socket->peerAddress().isLoopback();
+  request.receivedAtMs = QDateTime::currentMSecsSinceEpoch();
   socket->setProperty("tavuBuffer", QByteArray());
   socket->setProperty("tavuHandled", true);
   handler_(request, new HttpResponder(socket));

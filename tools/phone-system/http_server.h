@@ -23,6 +23,7 @@ struct HttpRequest {
   QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order
   QByteArray body;
   bool fromLoopback = false;
+  qint64 receivedAtMs = 0;  // when its last byte arrived, in milliseconds since the epoch
 
   // The first header of that name (case-insensitive), or a null array.
   QByteArray header(const QByteArray &name) const;

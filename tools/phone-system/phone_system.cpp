@@ -170,6 +170,8 @@ void PhoneSystem::handle(const HttpRequest &request, HttpResponder *responder) {
   if (script != scripts_.end()) {
     how = *script;
     scripts_.erase(script);
+  } else if (const auto fault = faults_.constFind(request.path); fault != faults_.constEnd()) {
+    how = *fault;
   }
   if (request.path == kApi + "events" && request.method == "GET" && !how.status && !how.body &&
       how.delivery == Delivery::whole && !how.held && authorized(request)) {

@@ -6,12 +6,18 @@
 // Tests drive it in-process (script(), requests()) or, from another process, through the
 // loopback-only admin endpoints (every body is a JSON object; each answers {} or an error):
 //   POST /admin/next      {"path", "status", "body" (JSON) or "bodyText", "contentType",
-//                          "delayMs", "delivery": "whole|stall|trickle|drop|close", "trickleMs"}:
-//                         the next answer to that path ("close": the connection closes before
-//                         any answer; the client's network layer then sends the request once
-//                         more on a fresh connection, so a test scripts a close for each attempt)
-//   GET  /admin/requests  every request so far: method, target, headers in order, body
-//   POST /admin/reset     forget scripts and requests, drop the open event streams
+//                          "delayMs", "delivery": "whole|stall|trickle|drop|close", "trickleMs",
+//                          "held"}: the next answer to that path ("close": the connection closes
+//                         before any answer; the client's network layer then sends the request
+//                         once more on a fresh connection, so a test scripts a close for each
+//                         attempt; "held": kept back until /admin/release)
+//   POST /admin/release   sends the held answers, oldest first: {"released": how many}
+//   POST /admin/fault     {"path", "status", "body" (JSON) or "bodyText", "contentType"}: every
+//                         request to that path is answered so (after the scripts of /admin/next)
+//                         until {"path"} alone lifts it
+//   GET  /admin/requests  every request so far: method, target, headers in order, body, "at"
+//                         (when it arrived, milliseconds since the epoch)
+//   POST /admin/reset     forget scripts, faults and requests, drop the open event streams
 //   POST /admin/events    {"topic", "id"} one event, or {"raw"} text as it is, to every open
 //                         event stream; {"drop": true} drops their connections
 //   GET  /admin/events    {"open": the number of open event streams}
@@ -110,6 +116,9 @@ class PhoneSystem : public QObject {
 
   // Queued; each request takes the first script that matches it.
   void script(const ScriptedAnswer &answer) { scripts_.append(answer); }
+  // Answers every request to the answer's path (one no script takes) until lifted.
+  void setFault(const ScriptedAnswer &answer) { faults_.insert(answer.path, answer); }
+  void liftFault(const QByteArray &path) { faults_.remove(path); }
   // Sends the answers kept back by `held` scripts, oldest first; how many went out.
   int releaseHeld();
   int heldCount() const { return int(held_.size()); }
@@ -183,6 +192,7 @@ class PhoneSystem : public QObject {
   Answer chatMessages(const HttpRequest &request) const;
   Answer sendChat(const Json &body);
   Answer scriptNext(const Json &body);
+  Answer scriptFault(const Json &body);
   Answer putRecords(const RecordList &records, const Json &body);
   Answer postChat(const Json &body);
   Answer setPresence(const Json &body);
@@ -201,6 +211,7 @@ class PhoneSystem : public QObject {
   QString code_;
   QSet<QString> tokens_;
   QList<ScriptedAnswer> scripts_;
+  QHash<QByteArray, ScriptedAnswer> faults_;  // by path
   struct HeldAnswer {
     QPointer<HttpResponder> responder;
     Answer answer;

@@ -2,6 +2,7 @@
 
 #include "tools/phone-system/phone_system.h"
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -80,6 +81,61 @@ class AdminEndpointTest : public QObject {
     QCOMPARE(send(system, "POST", "/admin/next", R"({"delivery":"sideways"})").first, 400);
     QCOMPARE(send(system, "POST", "/admin/reset").first, 200);
     QVERIFY(system.requests().isEmpty());
+  }
+
+  // A held answer goes out when another process releases it.
+  void releasesHeldAnswers() {
+    PhoneSystem system;
+    QVERIFY(system.start());
+    QCOMPARE(send(system, "POST", "/admin/next", R"({"path":"/api/phone/me","status":503,"bodyText":"later","held":true})").first, 200);
+    std::unique_ptr<QNetworkReply> reply(network_.get(QNetworkRequest(QUrl(system.address() + "/api/phone/me"))));
+    QTRY_COMPARE(system.heldCount(), 1);
+    QVERIFY(!reply->isFinished());
+    QCOMPARE(send(system, "POST", "/admin/release"), std::make_pair(200, QByteArray(R"({"released":1})")));
+    QTRY_VERIFY(reply->isFinished());
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
+    QCOMPARE(reply->readAll(), QByteArray("later"));
+  }
+
+  // A fault answers every request to its path, after the one-off scripts, until it is lifted.
+  void answersAFaultUntilLifted() {
+    PhoneSystem system;
+    QVERIFY(system.start());
+    const QString token = system.issueToken();
+    const QString path = QStringLiteral("/api/phone/directory");
+    QCOMPARE(send(system, "POST", "/admin/fault", R"({"path":"/api/phone/directory","status":500,"body":{"error":"Down"}})").first, 200);
+    for (int i = 0; i < 2; ++i) QCOMPARE(send(system, "GET", path, {}, token), std::make_pair(500, QByteArray(R"({"error":"Down"})")));
+    QCOMPARE(send(system, "GET", "/api/phone/voicemails", {}, token).first, 200);  // other paths answer as before
+
+    QCOMPARE(send(system, "POST", "/admin/next", R"({"path":"/api/phone/directory","status":503,"bodyText":"busy"})").first, 200);
+    QCOMPARE(send(system, "GET", path, {}, token), std::make_pair(503, QByteArray("busy")));
+    QCOMPARE(send(system, "POST", "/admin/fault",
+                  R"({"path":"/api/phone/directory","bodyText":"<html>Sign in</html>","contentType":"text/html"})").first, 200);
+    QNetworkRequest request(QUrl(system.address() + path));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    std::unique_ptr<QNetworkReply> reply(network_.get(request));
+    QVERIFY(QSignalSpy(reply.get(), &QNetworkReply::finished).wait(5000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("text/html"));
+    QCOMPARE(reply->readAll(), QByteArray("<html>Sign in</html>"));
+
+    QCOMPARE(send(system, "POST", "/admin/fault", R"({"path":"/api/phone/directory"})").first, 200);
+    QVERIFY(served(system, path).contains("people"));
+    QCOMPARE(send(system, "POST", "/admin/fault", R"({"status":500})").first, 400);
+    QCOMPARE(send(system, "POST", "/admin/fault", R"({"path":"/api/phone/me","delivery":"sideways"})").first, 400);
+
+    // Every request is listed with the time it arrived.
+    const Json requests = Json::parse(send(system, "GET", "/admin/requests").second.toStdString());
+    QCOMPARE(requests.size(), 6u);
+    const std::int64_t started = QDateTime::currentMSecsSinceEpoch() - 60'000;
+    for (size_t i = 0; i < requests.size(); ++i) {
+      QVERIFY2(requests[i]["at"].get<std::int64_t>() > started, requests[i].dump().c_str());
+      if (i > 0) QVERIFY(requests[i]["at"] >= requests[i - 1]["at"]);
+    }
+    // A reset lifts the faults too.
+    QCOMPARE(send(system, "POST", "/admin/fault", R"({"path":"/api/phone/directory","status":500})").first, 200);
+    QCOMPARE(send(system, "POST", "/admin/reset").first, 200);
+    QCOMPARE(send(system, "GET", path, {}, token).first, 200);
   }
 
   // What the issue-18 sign-in tests script from outside: a success without a token, and a
