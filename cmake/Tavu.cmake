@@ -6,7 +6,8 @@
 #       A QtTest or GoogleTest executable registered with CTest. "unit" tests need nothing but
 #       the build; "integration" tests start real peers (Kamailio, rtpengine, the test telephone
 #       system); "e2e" tests start the real program under Xvfb. The target `tavu_unit_tests`
-#       builds every "unit" test and what it links, and nothing else. WRAPPER runs the test
+#       builds every "unit" test and what it links, and nothing else; `tavu_all_but_unit_tests`
+#       builds the rest (see tavu_add_split_targets). WRAPPER runs the test
 #       program through a command (one that sets up a display, say) with the program as its last
 #       argument.
 
@@ -132,6 +133,7 @@ function(tavu_wine_test name)
     COMMENT "Cross-compiling ${name}"
     VERBATIM)
   add_custom_target(${name}_exe ALL DEPENDS "${exe}")
+  set_property(GLOBAL APPEND PROPERTY TAVU_CUSTOM_STEPS ${name}_exe)
   set(display "")
   if(ARG_X11)
     set(display --x11)
@@ -184,12 +186,46 @@ function(tavu_write_qml_imports out_header out_libs)
   set(${out_libs} ${libs} PARENT_SCOPE)
 endfunction()
 
-# The target that builds every "unit" test (the sanitizer build builds only this).
-function(tavu_add_unit_tests_target)
-  get_property(tests GLOBAL PROPERTY TAVU_UNIT_TESTS)
+# Every target of a directory and of the directories below it.
+function(_tavu_targets_below dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _tavu_targets_below("${sub}" below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Two targets that split the build in two:
+#   tavu_unit_tests         every "unit" test and what it links (the sanitizer build builds only
+#                           this);
+#   tavu_all_but_unit_tests every program, shared library and integration or end-to-end test,
+#                           the benchmarks and the custom steps of the default build, and what
+#                           they link: everything but the unit tests. CI builds the unit tests
+#                           only in the sanitizer build, where they run.
+# A custom step of the default build counts only when its folder lists it with
+# `set_property(GLOBAL APPEND PROPERTY TAVU_CUSTOM_STEPS <target>)`.
+function(tavu_add_split_targets)
+  get_property(unit_tests GLOBAL PROPERTY TAVU_UNIT_TESTS)
   add_custom_target(tavu_unit_tests)
-  if(tests)
-    add_dependencies(tavu_unit_tests ${tests})
+  if(unit_tests)
+    add_dependencies(tavu_unit_tests ${unit_tests})
+  endif()
+
+  _tavu_targets_below("${CMAKE_SOURCE_DIR}" targets)
+  get_property(rest GLOBAL PROPERTY TAVU_CUSTOM_STEPS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" AND NOT excluded
+       AND NOT target IN_LIST unit_tests)
+      list(APPEND rest ${target})
+    endif()
+  endforeach()
+  add_custom_target(tavu_all_but_unit_tests)
+  if(rest)
+    add_dependencies(tavu_all_but_unit_tests ${rest})
   endif()
 endfunction()
 

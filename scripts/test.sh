@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Tavu Phone and runs every test: the whole suite on the CI build, then the unit tests
-# again under AddressSanitizer + UBSan, then each fuzz target for a short while. Each build builds
-# only what it runs: the sanitizer build the unit tests and what they link, the fuzz build the
-# fuzz targets.
+# Builds Tavu Phone and runs every test: the integration and end-to-end tests on the CI build,
+# the unit tests under AddressSanitizer + UBSan, then each fuzz target for a short while. Each
+# build builds only what it runs: the CI build everything but the unit tests, the sanitizer build
+# the unit tests and what they link, the fuzz build the fuzz targets. Every unit test is compiled
+# and run once, in the build that checks the most.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +15,8 @@ cores="$(nproc)"
 test_jobs="$(( cores > 4 ? 4 : cores ))"
 
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$cores"
-ctest --preset ci -j "$test_jobs"
+cmake --build --preset ci-without-unit -j "$cores"
+ctest --preset ci-without-unit -j "$test_jobs"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$cores"
