@@ -201,6 +201,19 @@ class KamailioCallsTest : public QObject {
     QCOMPARE(failed->originator, Originator::Remote);
   }
 
+  // The greeting codes never reach a line: the proxy answers them and logs who dialled which.
+  void featureCodesEndAtTheProxyAndAreLogged() {
+    Line a;
+    QVERIFY(registerLine(a, QStringLiteral("1002")));
+    for (const QString &code : {QStringLiteral("*971"), QStringLiteral("*972")}) {
+      auto out = a.agent->call(code, {});
+      QVERIFY(out);
+      QTRY_VERIFY_WITH_TIMEOUT(a.events.lastCall(CallState::Failed, out.get()), kWait);
+      QCOMPARE(a.events.lastCall(CallState::Failed, out.get())->cause.statusCode, 480);
+      QTRY_VERIFY_WITH_TIMEOUT(peer_.logText().contains(QStringLiteral("feature code %1 from 1002").arg(code)), kWait);
+    }
+  }
+
   void blindTransferToAThirdAgent() {
     Line a, b, c;
     QVERIFY(registerPair(a, b));
