@@ -3,8 +3,8 @@
 
 #include "platform/webrtc/audio_devices.h"
 
+#include "platform/webrtc/loop_relay.h"
 #include "platform/webrtc/webrtc_media_factory.h"
-
 
 #include <QLoggingCategory>
 
@@ -40,25 +40,58 @@ QString stableId(GstDevice *device, GstStructure *props) {
 
 }  // namespace
 
-AudioDevices::AudioDevices(QObject *parent) : QObject(parent) { ensureGstreamer(); }
+AudioDevices::AudioDevices(QObject *parent) : QObject(parent), relay_(LoopRelay::create(this)) { ensureGstreamer(); }
 
 AudioDevices::~AudioDevices() {
+  relay_->close();
+  if (monitor_) {
+    gst_device_monitor_stop(monitor_);
+    GstBus *bus = gst_device_monitor_get_bus(monitor_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(monitor_);
+  }
   for (GstDevice *d : handles_) gst_object_unref(d);
 }
 
 bool AudioDevices::isDefault(const QString &id) { return id.isEmpty() || id == QLatin1String("default"); }
 
-void AudioDevices::refresh() {
+// The monitor keeps running: its providers follow the sound system, and every device that comes
+// or goes has the list read again on the loop.
+void AudioDevices::startWatching() {
+  if (monitor_) return;
   GstDeviceMonitor *monitor = gst_device_monitor_new();
   gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
   gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
+  GstBus *bus = gst_device_monitor_get_bus(monitor);
+  struct Watch {
+    std::shared_ptr<LoopRelay> relay;
+    AudioDevices *devices;
+  };
+  gst_bus_set_sync_handler(
+      bus,
+      [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
+        const auto type = GST_MESSAGE_TYPE(message);
+        if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED || type == GST_MESSAGE_DEVICE_CHANGED) {
+          auto *watch = static_cast<Watch *>(data);
+          AudioDevices *devices = watch->devices;
+          watch->relay->post([devices] { devices->devicesChanged(); });
+        }
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+      },
+      new Watch{relay_, this}, [](gpointer data) { delete static_cast<Watch *>(data); });
+  gst_object_unref(bus);
   if (!gst_device_monitor_start(monitor)) {
     gst_object_unref(monitor);
     throw AudioDeviceError("the sound system did not answer");
   }
-  GList *list = gst_device_monitor_get_devices(monitor);
-  gst_device_monitor_stop(monitor);
-  gst_object_unref(monitor);
+  monitor_ = monitor;
+}
+
+void AudioDevices::refresh() {
+  startWatching();
+  GList *list = gst_device_monitor_get_devices(monitor_);
 
   QList<AudioDevice> inputs, outputs;
   QList<GstDevice *> inputHandles, outputHandles;
@@ -84,7 +117,30 @@ void AudioDevices::refresh() {
   for (GstDevice *d : handles_) gst_object_unref(d);
   devices_ = inputs + outputs;
   handles_ = inputHandles + outputHandles;
-  listed_ = true;
+}
+
+QString AudioDevices::inUse(const QString &chosen, const QString &kind) const {
+  return isDefault(chosen) || !find(chosen, kind) ? QString() : chosen;
+}
+
+// The choices stay; what changes is whether each chosen device is there to be used.
+void AudioDevices::devicesChanged() {
+  const QString input = inputInUse();
+  const QString output = inUse(output_, QStringLiteral("audiooutput"));
+  try {
+    refresh();
+  } catch (const AudioDeviceError &e) {
+    qCWarning(lcMedia) << "the audio devices could not be listed again:" << e.what();
+    return;
+  }
+  if (inputInUse() != input) {
+    qCInfo(lcMedia) << "the chosen microphone" << input_ << (input.isEmpty() ? "is back" : "went away");
+    emit inputChanged();
+  }
+  if (inUse(output_, QStringLiteral("audiooutput")) != output) {
+    qCInfo(lcMedia) << "the chosen speaker" << output_ << (output.isEmpty() ? "is back" : "went away");
+    emit outputChanged();
+  }
 }
 
 QCoro::Task<QList<AudioDevice>> AudioDevices::enumerateDevices() {
@@ -119,8 +175,8 @@ QCoro::Task<void> AudioDevices::selectAudioOutput(QString id) {
   co_return;
 }
 
-GstElement *AudioDevices::createSource() {
-  if (GstDevice *d = isDefault(input_) ? nullptr : find(input_, QStringLiteral("audioinput")))
+GstElement *AudioDevices::createSource(bool systemDefault) {
+  if (GstDevice *d = systemDefault || isDefault(input_) ? nullptr : find(input_, QStringLiteral("audioinput")))
     if (GstElement *e = gst_device_create_element(d, nullptr)) return e;
   return gst_element_factory_make("autoaudiosrc", nullptr);
 }

@@ -2,6 +2,10 @@
 // The computer's microphones and speakers (GstDeviceMonitor) and the one chosen for calls.
 // Ids are the sound system's own device names, so they stay the same from run to run; an empty
 // id (or "default") is the system's default device.
+//
+// Once listed, the devices are watched: when a chosen device goes away, or comes back, the
+// device in use changes (inputChanged / outputChanged) while the choice stays as it was, so
+// running calls go over to the system's default and back to the chosen device when it returns.
 
 #include <QList>
 #include <QObject>
@@ -9,12 +13,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <stdexcept>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstDevice GstDevice;
+typedef struct _GstDeviceMonitor GstDeviceMonitor;
 
 namespace tavu::media {
+
+class LoopRelay;
 
 struct AudioDevice {
   QString id;
@@ -44,24 +52,31 @@ class AudioDevices : public QObject {
 
   QString selectedInput() const { return input_; }
   QString selectedOutput() const { return output_; }
+  // The chosen device while it is there, else empty (the system default).
+  QString inputInUse() const { return inUse(input_, QStringLiteral("audioinput")); }
 
-  // A new element for the chosen device, or the system default.
-  GstElement *createSource();
+  // A new element for the device in use, or for the system default.
+  GstElement *createSource(bool systemDefault = false);
   GstElement *createSink();
 
  signals:
+  // The device that calls should use now (a choice, or a chosen device gone or back).
   void inputChanged();
   void outputChanged();
 
  private:
   void refresh();
+  void startWatching();
+  void devicesChanged();
+  QString inUse(const QString &chosen, const QString &kind) const;
   void select(const QString &id, const QString &kind, QString &chosen);
   GstDevice *find(const QString &id, const QString &kind) const;
   static bool isDefault(const QString &id);
 
   QList<AudioDevice> devices_;
   QList<GstDevice *> handles_;  // parallel to devices_, owned references
-  bool listed_ = false;
+  GstDeviceMonitor *monitor_ = nullptr;  // running once the devices were first listed
+  std::shared_ptr<LoopRelay> relay_;
   QString input_;
   QString output_;
 };

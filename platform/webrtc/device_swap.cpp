@@ -1,10 +1,12 @@
 // A device chosen during a call takes the old one's place in the running pipeline, without a
 // new offer: the microphone at once (its own thread stops with it), the speaker once the
-// playback chain is held still in front of it.
+// playback chain is held still in front of it. A microphone that stopped (its device went away)
+// is replaced by the system's default the same way.
 
 // GLib headers first: they use the word Qt defines as the signals keyword.
 #include <gst/gst.h>
 
+#include "platform/webrtc/audio_devices.h"
 #include "platform/webrtc/media_chains.h"
 #include "platform/webrtc/session_hook.h"
 #include "platform/webrtc/webrtc_media_session.h"
@@ -13,21 +15,32 @@ namespace tavu::media {
 
 using sipua::MediaError;
 
-void WebRtcMediaSession::replaceSource() {
+void WebRtcMediaSession::replaceSource(bool systemDefault) {
   if (phase_ == Phase::Closed || !source_ || !send_.sourceNext) return;
+  // A chosen device gone while the call was already on the default changes nothing.
+  if (!systemDefault && options_.devices->inputInUse() == sourceDevice_) return;
+  const QString previous = sourceDevice_;
   GstElement *next = nullptr;
   try {
-    next = makeSourceElement();
+    next = makeSourceElement(systemDefault);
   } catch (const MediaError &e) {
+    sourceDevice_ = previous;
     qCWarning(lcMedia) << "no element for the chosen microphone:" << e.what();
+    if (systemDefault) fail(e.cause(), QString::fromStdString(e.what()));
     return;
   }
   gst_bin_add(GST_BIN(pipeline_.get()), next);
-  // The new device opens before the old one goes; one that cannot open leaves the call as it was.
+  // The new device opens before the old one goes; one that cannot open leaves the call as it
+  // was, unless the old one has stopped already.
   if (gst_element_set_state(next, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-    qCWarning(lcMedia) << "the chosen microphone did not open; keeping the one in use";
+    sourceDevice_ = previous;
     gst_element_set_state(next, GST_STATE_NULL);
     gst_bin_remove(GST_BIN(pipeline_.get()), next);
+    if (systemDefault) {
+      fail(QStringLiteral("User Denied Media Access"), QStringLiteral("the default microphone did not open"));
+      return;
+    }
+    qCWarning(lcMedia) << "the chosen microphone did not open; keeping the one in use";
     return;
   }
   GstElement *old = source_;

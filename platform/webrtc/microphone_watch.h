@@ -30,6 +30,8 @@ class MicrophoneWatch {
   // from zero).
   void watch(GstElement *source, bool newDevice);
   void stop();
+  // The watched source has given its first buffer.
+  bool hasFlowed() const { return flowing_ && flowing_->load(); }
 
  private:
   void check();

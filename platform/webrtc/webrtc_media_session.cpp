@@ -69,7 +69,7 @@ WebRtcMediaSession::WebRtcMediaSession(const WebRtcMediaOptions &options, const 
   probeName_ = QStringLiteral("tavu-echo-%1").arg(++sessionCounter);
   if (options_.devices) {
     if (!options_.makeSource)
-      QObject::connect(options_.devices, &AudioDevices::inputChanged, this, &WebRtcMediaSession::replaceSource);
+      QObject::connect(options_.devices, &AudioDevices::inputChanged, this, [this] { replaceSource(); });
     if (!options_.makeSink)
       QObject::connect(options_.devices, &AudioDevices::outputChanged, this, &WebRtcMediaSession::replaceSink);
   }
@@ -99,9 +99,10 @@ bool WebRtcMediaSession::ensureOpen(const char *what) {
 
 // No element for the device (its plugin is missing, the device is gone) is a failure of the
 // call, never a call that silently has no microphone or speaker.
-GstElement *WebRtcMediaSession::makeSourceElement() {
+GstElement *WebRtcMediaSession::makeSourceElement(bool systemDefault) {
+  sourceDevice_ = options_.devices && !systemDefault ? options_.devices->inputInUse() : QString();
   GstElement *e = options_.makeSource ? options_.makeSource()
-                  : options_.devices  ? options_.devices->createSource()
+                  : options_.devices  ? options_.devices->createSource(systemDefault)
                                       : gst_element_factory_make("autoaudiosrc", nullptr);
   if (!e) throw MediaError(QStringLiteral("User Denied Media Access"), QStringLiteral("no microphone to open"));
   useDevicePeriod(e, options_.devicePeriod);
@@ -328,11 +329,20 @@ void WebRtcMediaSession::handleBusMessage(GstMessage *message) {
       gst_message_parse_error(message, &error, &debug);
       const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("error");
       qCWarning(lcMedia) << "pipeline error from" << GST_OBJECT_NAME(GST_MESSAGE_SRC(message)) << text << debug;
-      // A microphone that cannot be opened is the media-access failure of the call.
-      const bool fromSource = source_ && (GST_MESSAGE_SRC(message) == GST_OBJECT(source_) ||
-                                          gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(source_)));
       if (error) g_error_free(error);
       g_free(debug);
+      // A device already swapped out may still report how it ended.
+      if (!gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(pipeline_.get()))) break;
+      const bool fromSource = source_ && (GST_MESSAGE_SRC(message) == GST_OBJECT(source_) ||
+                                          gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(source_)));
+      // A microphone that stops after it gave sound (its device went away) gives way to the
+      // system's default for the rest of the call; one that cannot be opened is the
+      // media-access failure of the call.
+      if (fromSource && options_.devices && !options_.makeSource && microphone_.hasFlowed()) {
+        qCInfo(lcMedia) << "the microphone stopped; going over to the system default";
+        replaceSource(true);
+        break;
+      }
       fail(fromSource ? QStringLiteral("User Denied Media Access") : kWebRtcError, text);
       break;
     }

@@ -85,10 +85,11 @@ class WebRtcMediaSession : public sipua::MediaSession {
   QCoro::Task<void> reconcile(QString answer);
   void addRemoteCandidates(const QString &sdp);
   void watchDtls();
-  GstElement *makeSourceElement();
+  GstElement *makeSourceElement(bool systemDefault = false);
   GstElement *makeSinkElement();
-  // A device chosen during the call (device_swap.cpp).
-  void replaceSource();
+  // A device chosen during the call, or the default in place of one that went away
+  // (device_swap.cpp).
+  void replaceSource(bool systemDefault = false);
   void replaceSink();
   void finishSinkSwap();
 
@@ -113,6 +114,7 @@ class WebRtcMediaSession : public sipua::MediaSession {
   PlaybackChain play_;
   SendChain send_;  // built once negotiated
   GstElement *source_ = nullptr;
+  QString sourceDevice_;  // the chosen device the source was made for; empty: the default
   GstElement *sink_ = nullptr;
   unsigned long sinkBlock_ = 0;  // the probe holding the playback chain during a swap
   MicrophoneWatch microphone_;

@@ -1,5 +1,6 @@
 #include "platform/audio/testing/private_pulse.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +16,11 @@ QString PrivatePulse::start() {
   env.insert(QStringLiteral("HOME"), dir_.path());
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path());
+  const QString config = dir_.filePath(QStringLiteral("daemon.conf"));
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly) || file.write("rescue-streams = no\n") < 0) return QStringLiteral("no server configuration");
+  file.close();
+  env.insert(QStringLiteral("PULSE_CONFIG"), config);
   process_.setProcessEnvironment(env);
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.start(program, {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
@@ -43,21 +49,32 @@ QProcessEnvironment PrivatePulse::clientEnvironment() const {
 
 namespace {
 
-QString pactl(const QProcessEnvironment &env, const QStringList &args) {
+// Runs pactl; its output in *output, when given.
+QString pactl(const QProcessEnvironment &env, const QStringList &args, QString *output = nullptr) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral("pactl"), args);
-  if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    return QStringLiteral("pactl %1 failed: %2").arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAll()).trimmed());
+  const bool done = p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  const QString text = QString::fromLocal8Bit(p.readAll()).trimmed();
+  if (!done) return QStringLiteral("pactl %1 failed: %2").arg(args.join(QLatin1Char(' ')), text);
+  if (output) *output = text;
   return {};
 }
 
 }  // namespace
 
-QString PrivatePulse::load(const QString &module, const QString &arguments) {
-  return pactl(clientEnvironment(), QStringList{QStringLiteral("load-module"), module} +
-                                        arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+QString PrivatePulse::load(const QString &module, const QString &arguments, int *index) {
+  QString output;
+  const QString problem = pactl(clientEnvironment(), QStringList{QStringLiteral("load-module"), module} +
+                                                         arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                                &output);
+  if (problem.isEmpty() && index) *index = output.toInt();
+  return problem;
+}
+
+QString PrivatePulse::unload(int index) {
+  return pactl(clientEnvironment(), {QStringLiteral("unload-module"), QString::number(index)});
 }
 
 QString PrivatePulse::setDefaults(const QString &sink, const QString &source) {

@@ -1,7 +1,9 @@
 #pragma once
 // A private PulseAudio sound server for the tests that play or record through a real one: it runs
 // in a temporary folder with a null sink (whose monitor hears what is played) and a null source,
-// and is stopped when the object goes, also when the test fails.
+// and is stopped when the object goes, also when the test fails. A device that goes away ends
+// the streams on it (the server does not move them to another device), as on sound systems
+// that leave that to the program.
 
 #include <QProcess>
 #include <QString>
@@ -24,9 +26,10 @@ class PrivatePulse {
   QProcessEnvironment clientEnvironment() const;
 
   // More of the running server, for tests that need several devices: loads a module with its
-  // arguments, or sets the default sink and source (pactl). The reason when it failed, else an
-  // empty text.
-  QString load(const QString &module, const QString &arguments);
+  // arguments (its index in *index, when given), unloads one, or sets the default sink and source
+  // (pactl). The reason when it failed, else an empty text.
+  QString load(const QString &module, const QString &arguments, int *index = nullptr);
+  QString unload(int index);
   QString setDefaults(const QString &sink, const QString &source);
 
  private:

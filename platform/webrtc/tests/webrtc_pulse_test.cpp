@@ -1,7 +1,8 @@
 // Smoke test through a real sound server: a private PulseAudio with null sinks and sources,
 // started and stopped by the test. Lists the devices, selects them, and plays a call's audio
 // into a null sink, where its monitor hears the far end's tone; switches the microphone and the
-// speaker while a call runs. Skips when PulseAudio cannot run here.
+// speaker while a call runs, and away from a microphone unplugged during it and back. Skips when
+// PulseAudio cannot run here.
 
 // GLib headers first: they use the word Qt defines as the signals keyword.
 #include <gst/gst.h>
@@ -199,6 +200,31 @@ class WebRtcPulseTest : public QObject {
     QVERIFY(b.failures.isEmpty());
   }
 
+  // The chosen microphone unplugged during a call: the call goes on with the system default
+  // (the server ends the stream, as sound systems without stream rescue do), the choice stays,
+  // and the call takes the microphone again when it is plugged back in.
+  void aMicrophoneThatGoesAwayGivesWayToTheDefaultUntilItIsBack() {
+    AudioDevices devices;
+    list(devices);
+    await(devices.selectAudioInput(kToneMic2));
+    const auto feed1 = ServerPipe::tone(kFeed1, 600);
+    const auto feed2 = ServerPipe::tone(kFeed2, 850);
+    CallEnd a(440);
+    CallEnd b(1000, onDevices(devices));
+    connectCall(a, b);
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), 15000);
+
+    QCOMPARE(unplugToneMic2(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(600), 10000);
+    QCOMPARE(devices.selectedInput(), kToneMic2);
+    QVERIFY(b.failures.isEmpty());
+
+    QCOMPARE(plugToneMic2(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), 10000);
+    QVERIFY(a.failures.isEmpty());
+    QVERIFY(b.failures.isEmpty());
+  }
+
  private:
   // A second speaker and two microphones that carry a tone the test plays into their feeds.
   QString addSwitchDevices() {
@@ -208,15 +234,23 @@ class WebRtcPulseTest : public QObject {
         {"module-null-sink", QStringLiteral("sink_name=%1").arg(kFeed2)},
         {"module-remap-source", QStringLiteral("source_name=%1 master=%2.monitor "
                                                "source_properties=device.description=TavuToneMic1").arg(kToneMic1, kFeed1)},
-        {"module-remap-source", QStringLiteral("source_name=%1 master=%2.monitor "
-                                               "source_properties=device.description=TavuToneMic2").arg(kToneMic2, kFeed2)},
     };
     for (const auto &[module, arguments] : modules)
       if (QString problem = pulse_.load(QString::fromLatin1(module), arguments); !problem.isEmpty()) return problem;
+    if (QString problem = plugToneMic2(); !problem.isEmpty()) return problem;
     return pulse_.setDefaults(kSink, kToneMic1);
   }
+  // The second tone microphone comes and goes as a device that is plugged in and out.
+  QString plugToneMic2() {
+    return pulse_.load(QStringLiteral("module-remap-source"),
+                       QStringLiteral("source_name=%1 master=%2.monitor source_properties=device.description=TavuToneMic2")
+                           .arg(kToneMic2, kFeed2),
+                       &toneMic2Module_);
+  }
+  QString unplugToneMic2() { return pulse_.unload(toneMic2Module_); }
 
   PrivatePulse pulse_;
+  int toneMic2Module_ = -1;
 };
 
 QTEST_GUILESS_MAIN(WebRtcPulseTest)
