@@ -209,8 +209,14 @@ DUNSTRC
   } >"$work/dunstrc"
   dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
   DUNST_PID=$!
-  for _ in $(seq 1 50); do [[ -n "$(notifications_shown)" ]] && return 0; sleep 0.1; done
+  # Asked before it owns the name, the bus would start a dunst of its own (without the rule).
+  for _ in $(seq 1 100); do notification_server_up && [[ -n "$(notifications_shown)" ]] && return 0; sleep 0.1; done
   return 1
+}
+
+notification_server_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner \
+    string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
 }
 
 notifications_shown() { dunstctl count displayed 2>/dev/null; }

@@ -9,6 +9,8 @@
   window_access.py --pid <pid> [--timeout <s>] match <regex>    waits for a shown name matching it
                                                                 (whole name) and prints the name
   window_access.py --pid <pid> [--timeout <s>] text <name>      prints the text in the named field
+  window_access.py --pid <pid> [--timeout <s>] where <name>     prints "x y width height" of the
+                                                                shown element in its window
   window_access.py --pid <pid> dump                             prints what is shown, as a tree,
                                                                 with each element's states
 
@@ -121,12 +123,17 @@ def text_of(node):
     return node.get_text(0, node.get_character_count())
 
 
+def extents(node):
+    box = node.get_extents(Atspi.CoordType.WINDOW)
+    return "%d %d %d %d" % (box.x, box.y, box.width, box.height)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--timeout", type=float, default=30)
     parser.add_argument("--last", action="store_true")
-    parser.add_argument("command", choices=["press", "focus", "wait", "match", "text", "dump"])
+    parser.add_argument("command", choices=["press", "focus", "wait", "match", "text", "where", "dump"])
     parser.add_argument("what", nargs="?", default="")
     args = parser.parse_args()
 
@@ -148,8 +155,9 @@ def main():
         found = poll(args.pid, args.timeout, matching)
         if found is not None:
             print(found)
-    elif args.command == "text":
-        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, text_of))
+    elif args.command in ("text", "where"):
+        read = text_of if args.command == "text" else extents
+        found = poll(args.pid, args.timeout, lambda app: first(app, args.what, read))
         if found is not None:
             print(found)
     else:
