@@ -20,8 +20,9 @@
 #   stop_peers                                      stops what start_peers started
 #   start_dunst <work dir> <shown file> [picker]    dunst on the current session bus; what each of
 #                                                   the program's notifications said (summary,
-#                                                   then body) is appended to the file; picker
-#                                                   stands in for its action menu. Sets DUNST_PID
+#                                                   then body) is appended to the file, and they
+#                                                   stay until closed; picker stands in for its
+#                                                   action menu. Sets DUNST_PID
 #   notifications_shown                             how many notifications dunst displays
 #   start_accessibility                             a private session bus with AT-SPI on, for ui
 #                                                   (before start_app; stop_accessibility ends it)
@@ -205,6 +206,7 @@ RECORD
 [tavu]
     appname = Tavu
     script = $work/record.sh
+    timeout = 0
 DUNSTRC
   } >"$work/dunstrc"
   dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
