@@ -30,6 +30,7 @@ const char *const kCheckedNames[kCheckedCount] = {"Via", "From", "To", "Call-ID"
 struct KnownName {
   QString name;
   std::string lower;  // the name in lower case, for the lookup
+  int id = 0;         // its place in the table
   int checked = -1;   // a Checked, or -1
 };
 
@@ -54,23 +55,17 @@ class NameTable {
       lower[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
     }
     const std::string_view key(lower, static_cast<size_t>(name.size()));
-    if (key.size() == 1) return key[0] >= 'a' && key[0] <= 'z' && !compact_[key[0] - 'a'].name.isNull() ? &compact_[key[0] - 'a'] : nullptr;
+    if (key.size() == 1) return key[0] >= 'a' && key[0] <= 'z' && compact_[key[0] - 'a'] >= 0 ? &entries_[compact_[key[0] - 'a']] : nullptr;
     // A handful of names share a length: compare those only.
-    for (const KnownName &entry : byLength_[key.size()])
-      if (entry.lower[0] == key[0] && entry.lower == key) return &entry;
+    for (const int id : byLength_[key.size()])
+      if (entries_[id].lower[0] == key[0] && entries_[id].lower == key) return &entries_[id];
     return nullptr;
   }
 
+  const KnownName &entry(int id) const { return entries_[static_cast<size_t>(id)]; }
+
  private:
   NameTable() {
-    const NameEntry compact[] = {{"i", "Call-ID"},       {"m", "Contact"},        {"e", "Content-Encoding"},
-                                 {"l", "Content-Length"}, {"c", "Content-Type"},   {"f", "From"},
-                                 {"s", "Subject"},        {"k", "Supported"},      {"t", "To"},
-                                 {"v", "Via"},            {"r", "Refer-To"},       {"b", "Referred-By"},
-                                 {"o", "Event"},          {"u", "Allow-Events"},   {"x", "Session-Expires"},
-                                 {"a", "Accept-Contact"}, {"j", "Reject-Contact"}, {"d", "Request-Disposition"},
-                                 {"y", "Identity"}};
-    for (const auto &e : compact) compact_[e.compact[0] - 'a'] = known(e.canonical);
     const char *names[] = {"Accept",         "Allow",           "Authorization",       "Call-ID",
                            "Contact",        "Content-Length",  "Content-Type",        "CSeq",
                            "Event",          "Expires",         "From",                "Max-Forwards",
@@ -81,21 +76,37 @@ class NameTable {
                            "Via",            "WWW-Authenticate", "Allow-Events",       "Unsupported",
                            "Content-Disposition", "Warning",    "Retry-After"};
     for (const char *n : names) {
-      KnownName k = known(n);
-      byLength_[k.lower.size()].push_back(std::move(k));
+      const int id = add(n);
+      byLength_[entries_[id].lower.size()].push_back(id);
+    }
+    // Some long forms are known only through their compact form: spelt out, they keep their own
+    // spelling.
+    const NameEntry compact[] = {{"i", "Call-ID"},       {"m", "Contact"},        {"e", "Content-Encoding"},
+                                 {"l", "Content-Length"}, {"c", "Content-Type"},   {"f", "From"},
+                                 {"s", "Subject"},        {"k", "Supported"},      {"t", "To"},
+                                 {"v", "Via"},            {"r", "Refer-To"},       {"b", "Referred-By"},
+                                 {"o", "Event"},          {"u", "Allow-Events"},   {"x", "Session-Expires"},
+                                 {"a", "Accept-Contact"}, {"j", "Reject-Contact"}, {"d", "Request-Disposition"},
+                                 {"y", "Identity"}};
+    std::fill(std::begin(compact_), std::end(compact_), -1);
+    for (const auto &e : compact) {
+      const auto same = std::find_if(entries_.cbegin(), entries_.cend(), [&](const KnownName &k) { return k.name == QLatin1String(e.canonical); });
+      compact_[e.compact[0] - 'a'] = same != entries_.cend() ? same->id : add(e.canonical);
     }
   }
 
-  static KnownName known(const char *canonical) {
-    KnownName k{QString::fromLatin1(canonical), QString::fromLatin1(canonical).toLower().toStdString()};
+  int add(const char *canonical) {
+    KnownName k{QString::fromLatin1(canonical), QString::fromLatin1(canonical).toLower().toStdString(), static_cast<int>(entries_.size())};
     for (int i = 0; i < kCheckedCount; ++i)
       if (k.name == QLatin1String(kCheckedNames[i])) k.checked = i;
-    return k;
+    entries_.push_back(std::move(k));
+    return entries_.back().id;
   }
 
-  KnownName compact_[26];
+  std::vector<KnownName> entries_;
+  int compact_[26];
   static constexpr qsizetype kLongestKnown = 31;
-  std::vector<KnownName> byLength_[kLongestKnown + 1];
+  std::vector<int> byLength_[kLongestKnown + 1];
 };
 
 bool isListHeader(const QString &canonical) {
@@ -146,6 +157,76 @@ QString headerValue(QByteArrayView bytes) {
   return value;
 }
 
+// The lines of a value folded over several: each continuation joins the line before with a
+// space, without its own white space around it.
+QString foldedValue(QByteArrayView bytes) {
+  QString value;
+  bool first = true;
+  for (qsizetype from = 0; from <= bytes.size();) {
+    const qsizetype lf = bytes.indexOf('\n', from);
+    QByteArrayView line = bytes.sliced(from, (lf < 0 ? bytes.size() : lf) - from);
+    if (line.endsWith('\r')) line.chop(1);
+    if (first) {
+      value = headerValue(line);
+      first = false;
+    } else {
+      value += QLatin1Char(' ');
+      value += QString::fromUtf8(line).trimmed();
+    }
+    if (lf < 0) break;
+    from = lf + 1;
+  }
+  return value;
+}
+
+QString decodedValue(QByteArrayView bytes, bool folded) { return folded ? foldedValue(bytes) : headerValue(bytes); }
+
+// Text to look at, not to keep: plain ASCII (nearly every start line and value) is widened into
+// a buffer on the stack instead of being decoded into a string of its own.
+class Text {
+ public:
+  explicit Text(const QString &text) : view_(text) {}
+  explicit Text(QByteArrayView utf8) { decode(utf8); }
+  // A header value's bytes, trimmed as headerValue() and foldedValue() trim them.
+  Text(QByteArrayView value, bool folded) {
+    if (folded) {
+      decoded_ = foldedValue(value);
+      view_ = decoded_;
+      return;
+    }
+    decode(asciiTrimmed(value));
+    view_ = view_.trimmed();
+  }
+  Text(const Text &) = delete;
+  Text &operator=(const Text &) = delete;
+
+  QStringView view() const { return view_; }
+
+ private:
+  void decode(QByteArrayView utf8) {
+    if (utf8.size() <= kInline) {
+      // Widened as it is checked, in one pass: ASCII is UTF-8 that decodes to itself.
+      unsigned high = 0;
+      for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        high |= c;
+        buffer_[i] = c;
+      }
+      if (high < 0x80) {
+        view_ = QStringView(buffer_, utf8.size());
+        return;
+      }
+    }
+    decoded_ = QString::fromUtf8(utf8);
+    view_ = decoded_;
+  }
+
+  static constexpr qsizetype kInline = 256;
+  char16_t buffer_[kInline];
+  QString decoded_;
+  QStringView view_;
+};
+
 // The white-space separated words of a value ("314159  INVITE" → 314159, INVITE), at most `max`
 // of them; answers how many there were (up to max + 1).
 qsizetype words(QStringView text, QStringView *out, qsizetype max) {
@@ -182,6 +263,15 @@ bool isSipVersion(QStringView s) {
   return true;
 }
 
+QString methodName(QStringView method) {
+  static const std::array<QString, 12> common{
+      QStringLiteral("INVITE"), QStringLiteral("ACK"),      QStringLiteral("BYE"),     QStringLiteral("CANCEL"),
+      QStringLiteral("UPDATE"), QStringLiteral("REFER"),    QStringLiteral("NOTIFY"),  QStringLiteral("OPTIONS"),
+      QStringLiteral("INFO"),   QStringLiteral("MESSAGE"),  QStringLiteral("REGISTER"), QStringLiteral("SUBSCRIBE")};
+  const QString *shared = sharedSpelling(method, common);
+  return shared ? *shared : method.toString();
+}
+
 // Known names are stored and looked up in one spelling, so equal text is the common match.
 bool sameName(const QString &a, const QString &b) {
   return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
@@ -201,11 +291,63 @@ qsizetype blankLineAfter(const QByteArray &data, qsizetype from) {
   return -1;
 }
 
+// A header found by name: its value as a string (a message as built) or as bytes (as read).
+struct Found {
+  const QString *value = nullptr;
+  QByteArrayView bytes;
+  bool folded = false;
+};
+
+QString stringOf(const Found &f) { return f.value ? *f.value : decodedValue(f.bytes, f.folded); }
+
+Text textOf(const Found &f) {
+  if (f.value) return Text(*f.value);
+  return Text(f.bytes, f.folded);
+}
+
 }  // namespace
 
 QString SipMessage::canonicalName(const QString &name) {
   const KnownName *known = NameTable::instance().find(QStringView(name).trimmed());
   return known ? known->name : name.trimmed();
+}
+
+// Calls visit(Found) with each header of that name in order, until it answers false.
+template <typename Visit>
+void SipMessage::forEachNamed(const QString &name, Visit visit) const {
+  const KnownName *known = NameTable::instance().find(QStringView(name).trimmed());
+  const QString n = known ? known->name : name.trimmed();
+  if (wireHeaders_.isEmpty()) {
+    for (const SipHeader &h : headers_)
+      if (sameName(h.name, n) && !visit(Found{&h.value, {}, false})) return;
+    return;
+  }
+  for (const WireHeader &h : wireHeaders_) {
+    bool same;
+    if (h.known >= 0)
+      same = known ? h.known == known->id : sameName(NameTable::instance().entry(h.known).name, n);
+    else
+      same = !known && h.nameSize == n.size() &&
+             QLatin1StringView(wire_.constData() + h.nameAt, h.nameSize).compare(n, Qt::CaseInsensitive) == 0;
+    if (same && !visit(Found{nullptr, valueBytes(h), h.folded})) return;
+  }
+}
+
+QString SipMessage::nameOf(const WireHeader &h) const {
+  return h.known >= 0 ? NameTable::instance().entry(h.known).name : QString::fromLatin1(wire_.constData() + h.nameAt, h.nameSize);
+}
+
+void SipMessage::decodeHeaders() const {
+  if (wireHeaders_.isEmpty()) return;
+  headers_.reserve(wireHeaders_.size());
+  for (const WireHeader &h : wireHeaders_) headers_.push_back({nameOf(h), decodedValue(valueBytes(h), h.folded)});
+  wireHeaders_ = {};
+  wire_ = {};
+}
+
+const QList<SipHeader> &SipMessage::headers() const {
+  decodeHeaders();
+  return headers_;
 }
 
 SipMessage SipMessage::request(const QString &method, const QString &requestUri) {
@@ -231,47 +373,69 @@ QString SipMessage::cseqMethod() const {
 }
 
 quint32 SipMessage::cseqNumber() const {
-  const QString v = header(QStringLiteral("CSeq"));
-  QStringView number;
-  words(v, &number, 1);
-  return number.toUInt();
-}
-
-bool SipMessage::hasHeader(const QString &name) const {
-  const QString n = canonicalName(name);
-  for (const auto &h : headers_)
-    if (sameName(h.name, n)) return true;
-  return false;
-}
-
-QString SipMessage::header(const QString &name) const {
-  const QString n = canonicalName(name);
-  for (const auto &h : headers_)
-    if (sameName(h.name, n)) return h.value;
-  return {};
-}
-
-QStringList SipMessage::headerValues(const QString &name) const {
-  const QString n = canonicalName(name);
-  const bool split = isListHeader(n);
-  QStringList out;
-  for (const auto &h : headers_) {
-    if (!sameName(h.name, n)) continue;
-    if (split)
-      out += splitOutsideQuotes(h.value, QLatin1Char(','));
-    else
-      out << h.value;
-  }
+  quint32 out = 0;
+  forEachNamed(QStringLiteral("CSeq"), [&](const Found &f) {
+    const Text value = textOf(f);
+    QStringView number;
+    words(value.view(), &number, 1);
+    out = number.toUInt();
+    return false;
+  });
   return out;
 }
 
-void SipMessage::addHeader(const QString &name, const QString &value) { headers_.push_back({canonicalName(name), value}); }
+bool SipMessage::hasHeader(const QString &name) const {
+  bool found = false;
+  forEachNamed(name, [&](const Found &) { return !(found = true); });
+  return found;
+}
+
+QString SipMessage::header(const QString &name) const {
+  QString out;
+  forEachNamed(name, [&](const Found &f) {
+    out = stringOf(f);
+    return false;
+  });
+  return out;
+}
+
+QStringList SipMessage::headerValues(const QString &name) const {
+  const bool split = isListHeader(canonicalName(name));
+  QStringList out;
+  forEachNamed(name, [&](const Found &f) {
+    if (split)
+      out += splitOutsideQuotes(textOf(f).view(), QLatin1Char(','));
+    else
+      out << stringOf(f);
+    return true;
+  });
+  return out;
+}
+
+QString SipMessage::firstValue(const QString &name) const {
+  if (!isListHeader(canonicalName(name))) return header(name);
+  QString out;
+  forEachNamed(name, [&](const Found &f) {
+    const Text value = textOf(f);
+    const QStringView first = firstOutsideQuotes(value.view(), QLatin1Char(','));
+    if (!first.isEmpty()) out = f.value && first.size() == f.value->size() ? *f.value : first.toString();
+    return first.isEmpty();
+  });
+  return out;
+}
+
+void SipMessage::addHeader(const QString &name, const QString &value) {
+  decodeHeaders();
+  headers_.push_back({canonicalName(name), value});
+}
 
 void SipMessage::prependHeader(const QString &name, const QString &value) {
+  decodeHeaders();
   headers_.prepend({canonicalName(name), value});
 }
 
 void SipMessage::setHeader(const QString &name, const QString &value) {
+  decodeHeaders();
   const QString n = canonicalName(name);
   for (qsizetype i = 0; i < headers_.size(); ++i) {
     if (headers_[i].name.compare(n, Qt::CaseInsensitive) == 0) {
@@ -285,6 +449,7 @@ void SipMessage::setHeader(const QString &name, const QString &value) {
 }
 
 void SipMessage::removeHeader(const QString &name) {
+  decodeHeaders();
   const QString n = canonicalName(name);
   headers_.removeIf([&](const SipHeader &h) { return h.name.compare(n, Qt::CaseInsensitive) == 0; });
 }
@@ -305,7 +470,7 @@ QByteArray SipMessage::serialize() const {
   } else {
     out += "SIP/2.0 " + QByteArray::number(status_) + ' ' + reason_.toUtf8() + "\r\n";
   }
-  for (const auto &h : headers_) {
+  for (const auto &h : headers()) {
     if (h.name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0) continue;
     // A header value never carries a line break onto the wire (that would forge headers).
     QString v = h.value;
@@ -358,15 +523,16 @@ ParseResult SipParser::parse(const QByteArray &data) {
     return line;
   };
 
-  const QString startText = QString::fromUtf8(*nextLine());
-  const QStringView start = startText;
+  const Text startText(*nextLine());
+  const QStringView start = startText.view();
   if (start.isEmpty()) {
     result.error = QStringLiteral("empty start line");
     return result;
   }
 
   SipMessage m;
-  m.headers_.reserve(16);
+  m.wire_ = data;
+  m.wireHeaders_.reserve(16);
   QStringView parts[3];
   qsizetype partCount = 0;
   for (qsizetype from = 0;;) {
@@ -395,7 +561,7 @@ ParseResult SipParser::parse(const QByteArray &data) {
   } else {
     // Exactly "Method SP Request-URI SP SIP-Version": no other white space anywhere.
     m.isRequest_ = true;
-    if (isToken(parts[0])) m.method_ = parts[0].toString();
+    if (isToken(parts[0])) m.method_ = methodName(parts[0]);
     m.requestUri_ = parts[1].toString();
     const QStringView version = partCount > 2 ? parts[2] : QStringView();
     if (partCount != 3 || m.method_.isEmpty() || !isUriText(m.requestUri_) || !isSipVersion(version))
@@ -412,10 +578,11 @@ ParseResult SipParser::parse(const QByteArray &data) {
   QVarLengthArray<qsizetype, 8> vias;  // checked once complete: a folded line may follow
   while (const auto next = nextLine()) {
     const QByteArrayView line = *next;
-    if ((line.startsWith(' ') || line.startsWith('\t')) && !m.headers_.isEmpty()) {
+    if ((line.startsWith(' ') || line.startsWith('\t')) && !m.wireHeaders_.isEmpty()) {
       // A folded continuation line belongs to the header before it.
-      m.headers_.back().value += QLatin1Char(' ');
-      m.headers_.back().value += QString::fromUtf8(line).trimmed();
+      SipMessage::WireHeader &folded = m.wireHeaders_.back();
+      folded.valueSize = line.data() + line.size() - (data.constData() + folded.valueAt);
+      folded.folded = true;
       continue;
     }
     const void *colonAt = std::memchr(line.data(), ':', static_cast<size_t>(line.size()));
@@ -425,15 +592,21 @@ ParseResult SipParser::parse(const QByteArray &data) {
       result.error = QStringLiteral("bad header line");
       return result;  // we cannot even tell which headers we have: drop it
     }
-    if (m.headers_.size() >= kMaxHeaders) {
+    if (m.wireHeaders_.size() >= kMaxHeaders) {
       result.error = QStringLiteral("too many headers");
       return result;
     }
     const KnownName *known = NameTable::instance().find(name);
-    m.headers_.push_back({known ? known->name : QString::fromLatin1(name), headerValue(line.sliced(colon + 1))});
+    SipMessage::WireHeader h;
+    h.known = known ? known->id : -1;
+    h.nameAt = name.data() - data.constData();
+    h.nameSize = name.size();
+    h.valueAt = line.data() + colon + 1 - data.constData();
+    h.valueSize = line.size() - colon - 1;
+    m.wireHeaders_.push_back(h);
     if (known && known->checked >= 0 && count[known->checked]++ == 0)
-      first[known->checked] = static_cast<int>(m.headers_.size() - 1);
-    if (known && known->checked == kVia) vias.push_back(m.headers_.size() - 1);
+      first[known->checked] = static_cast<int>(m.wireHeaders_.size() - 1);
+    if (known && known->checked == kVia) vias.push_back(m.wireHeaders_.size() - 1);
   }
 
   const auto fail = [&](const QString &why) {
@@ -441,32 +614,40 @@ ParseResult SipParser::parse(const QByteArray &data) {
     if (m.isRequest_) result.badRequest = m;
     return result;
   };
-  const auto value = [&](Checked which) { return first[which] < 0 ? QString() : m.headers_[first[which]].value; };
+  const auto text = [&](qsizetype at) { return Text(m.valueBytes(m.wireHeaders_[at]), m.wireHeaders_[at].folded); };
+  const auto isEmpty = [&](Checked which) {
+    if (first[which] < 0) return true;
+    const SipMessage::WireHeader &h = m.wireHeaders_[first[which]];
+    const QByteArrayView trimmed = asciiTrimmed(m.valueBytes(h));
+    // Plain ASCII at both ends stays when the value is decoded; anything else is decoded to tell.
+    if (!h.folded && (trimmed.isEmpty() || (static_cast<unsigned char>(trimmed.front()) < 0x80 && static_cast<unsigned char>(trimmed.back()) < 0x80)))
+      return trimmed.isEmpty();
+    return text(first[which]).view().isEmpty();
+  };
 
   if (!requestLineError.isEmpty()) {
     result.status = requestLineStatus;
     return fail(requestLineError);
   }
   for (const Checked required : {kVia, kFrom, kTo, kCallId, kCSeq})
-    if (value(required).isEmpty()) return fail(QStringLiteral("missing %1").arg(QLatin1String(kCheckedNames[required])));
+    if (isEmpty(required)) return fail(QStringLiteral("missing %1").arg(QLatin1String(kCheckedNames[required])));
   for (const Checked single : {kCallId, kCSeq, kFrom, kTo, kMaxForwards, kContentLength})
     if (count[single] > 1) return fail(QStringLiteral("repeated %1").arg(QLatin1String(kCheckedNames[single])));
   for (const qsizetype via : vias)
-    if (!viasWellFormed(m.headers_[via].value)) return fail(QStringLiteral("bad Via"));
+    if (!viasWellFormed(text(via).view())) return fail(QStringLiteral("bad Via"));
   QStringView cseq[2];
   bool cseqOk = false;
-  const QString cseqText = value(kCSeq);
-  const qsizetype cseqWords = words(cseqText, cseq, 2);
+  const Text cseqText = text(first[kCSeq]);
+  const qsizetype cseqWords = words(cseqText.view(), cseq, 2);
   const qulonglong cseqNumber = cseq[0].toULongLong(&cseqOk);
   if (cseqWords != 2 || !cseqOk || cseqNumber > 0xFFFFFFFFull || !isToken(cseq[1])) return fail(QStringLiteral("bad CSeq"));
   if (m.isRequest_ && cseq[1] != m.method_)
     return fail(QStringLiteral("CSeq method does not match"));
 
   qsizetype bodySize = data.size() - bodyStart;
-  const QString lengthText = value(kContentLength);
-  if (!lengthText.isEmpty()) {
+  if (!isEmpty(kContentLength)) {
     bool ok = false;
-    const qlonglong length = lengthText.toLongLong(&ok);
+    const qlonglong length = text(first[kContentLength]).view().toLongLong(&ok);
     if (!ok || length < 0 || length > bodySize) return fail(QStringLiteral("bad Content-Length"));
     bodySize = length;
   }

@@ -4,6 +4,10 @@
 // Header names are kept in their long canonical form (compact forms such as "v" or "i" are
 // expanded while parsing); lookups ignore case. Every incoming byte is untrusted: the parser
 // bounds sizes and never reads past its input.
+//
+// A message as read keeps its bytes and where each header lies in them: a value is decoded when
+// it is asked for, and the whole list the first time headers() is asked or the message changes.
+// So even a const message may change inside: like the agent, a message belongs to one thread.
 
 #include <QByteArray>
 #include <QList>
@@ -39,13 +43,15 @@ class SipMessage {
   QString cseqMethod() const;
   quint32 cseqNumber() const;
 
-  const QList<SipHeader> &headers() const { return headers_; }
+  const QList<SipHeader> &headers() const;
   bool hasHeader(const QString &name) const;
   // The first header of that name ("" when none).
   QString header(const QString &name) const;
   // Every value of that name: headers that may carry a comma-separated list (Via, Contact,
   // Route, Record-Route, Allow, Supported, ...) are split outside quotes and angle brackets.
   QStringList headerValues(const QString &name) const;
+  // The first of those values ("" when none), without splitting the others.
+  QString firstValue(const QString &name) const;
   void addHeader(const QString &name, const QString &value);
   void prependHeader(const QString &name, const QString &value);
   void setHeader(const QString &name, const QString &value);  // replaces all of that name
@@ -66,8 +72,28 @@ class SipMessage {
   QString requestUri_;
   int status_ = 0;
   QString reason_;
-  QList<SipHeader> headers_;
+  mutable QList<SipHeader> headers_;
   QByteArray body_;
+
+  // A header of a message as read: its name (an entry of the reader's table of known names, or
+  // -1 for one spelt at nameAt) and its value's bytes, untrimmed, folded lines included.
+  struct WireHeader {
+    int known = -1;
+    qsizetype nameAt = 0;
+    qsizetype nameSize = 0;
+    qsizetype valueAt = 0;
+    qsizetype valueSize = 0;
+    bool folded = false;
+  };
+  // Set while the message is as read; emptied once headers_ holds its headers.
+  mutable QByteArray wire_;
+  mutable QList<WireHeader> wireHeaders_;
+
+  void decodeHeaders() const;
+  QString nameOf(const WireHeader &h) const;
+  QByteArrayView valueBytes(const WireHeader &h) const { return QByteArrayView(wire_).sliced(h.valueAt, h.valueSize); }
+  template <typename Visit>
+  void forEachNamed(const QString &name, Visit visit) const;
 
   friend struct SipParser;
 };

@@ -2,9 +2,11 @@
 // Character search over views of SIP text. Header values are short, so a plain scan beats the
 // general string search, which the reader would otherwise call for every line and parameter.
 
+#include <QString>
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 
 namespace tavu::sipua {
 
@@ -17,5 +19,14 @@ inline qsizetype findChar(QStringView text, char16_t c, qsizetype from = 0) {
 }
 
 inline bool hasChar(QStringView text, char16_t c) { return findChar(text, c) >= 0; }
+
+// The one of `common` spelt exactly as `text`, or nullptr. Words that nearly every message
+// carries (methods, parameter names, transports) are kept as shared strings: a copy of one
+// allocates nothing.
+template <size_t N>
+const QString *sharedSpelling(QStringView text, const std::array<QString, N> &common) {
+  const auto found = std::find(common.cbegin(), common.cend(), text);
+  return found != common.cend() ? &*found : nullptr;
+}
 
 }  // namespace tavu::sipua

@@ -11,15 +11,16 @@ namespace tavu::sipua {
 namespace {
 
 // Calls `piece` with each trimmed, non-empty piece of `text` between separators `sep` that stand
-// outside double quotes and angle brackets (a backslash inside quotes escapes the next character).
+// outside double quotes and angle brackets (a backslash inside quotes escapes the next character),
+// until it answers false.
 template <typename Piece>
 void forEachPiece(QStringView text, QChar sep, Piece piece) {
-  if (!hasChar(text, u'"') && !hasChar(text, u'<')) {
+  if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('<'); })) {
     // Nothing quoted or bracketed: every separator splits.
     for (qsizetype start = 0;;) {
       const qsizetype end = findChar(text, sep.unicode(), start);
       const QStringView t = text.sliced(start, (end < 0 ? text.size() : end) - start).trimmed();
-      if (!t.isEmpty()) piece(t);
+      if (!t.isEmpty() && !piece(t)) return;
       if (end < 0) return;
       start = end + 1;
     }
@@ -29,7 +30,7 @@ void forEachPiece(QStringView text, QChar sep, Piece piece) {
   qsizetype start = 0;
   const auto flush = [&](qsizetype end) {
     const QStringView t = text.sliced(start, end - start).trimmed();
-    if (!t.isEmpty()) piece(t);
+    return t.isEmpty() || piece(t);
   };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
@@ -45,7 +46,7 @@ void forEachPiece(QStringView text, QChar sep, Piece piece) {
     } else if (c == QLatin1Char('>') && angle > 0) {
       --angle;
     } else if (c == sep && angle == 0) {
-      flush(i);
+      if (!flush(i)) return;
       start = i + 1;
     }
   }
@@ -64,24 +65,47 @@ QString unquotedView(QStringView text) {
   return out;
 }
 
+QString paramName(QStringView name) {
+  static const std::array<QString, 8> common{QStringLiteral("tag"),      QStringLiteral("branch"),
+                                             QStringLiteral("received"), QStringLiteral("rport"),
+                                             QStringLiteral("transport"), QStringLiteral("lr"),
+                                             QStringLiteral("expires"),  QStringLiteral("ob")};
+  const QString *shared = sharedSpelling(name, common);
+  return shared ? *shared : name.toString();
+}
+
 Params paramsOf(QStringView text) {
   Params out;
+  if (!text.isEmpty()) out.reserve(4);  // enough for nearly every header, in one allocation
   forEachPiece(text, QLatin1Char(';'), [&](QStringView piece) {
     const qsizetype eq = findChar(piece, u'=');
     if (eq < 0)
-      out.push_back({piece.toString(), QString()});
+      out.push_back({paramName(piece), QString()});
     else
-      out.push_back({piece.first(eq).trimmed().toString(), unquotedView(piece.sliced(eq + 1))});
+      out.push_back({paramName(piece.first(eq).trimmed()), unquotedView(piece.sliced(eq + 1))});
+    return true;
   });
   return out;
 }
 
 }  // namespace
 
-QStringList splitOutsideQuotes(const QString &text, QChar sep) {
+QStringList splitOutsideQuotes(QStringView text, QChar sep) {
   QStringList out;
-  forEachPiece(text, sep, [&](QStringView piece) { out << piece.toString(); });
+  forEachPiece(text, sep, [&](QStringView piece) {
+    out << piece.toString();
+    return true;
+  });
   return out;
+}
+
+QStringView firstOutsideQuotes(QStringView text, QChar sep) {
+  QStringView first;
+  forEachPiece(text, sep, [&](QStringView piece) {
+    first = piece;
+    return false;
+  });
+  return first;
 }
 
 QString unquoted(const QString &text) { return unquotedView(text); }
@@ -243,7 +267,10 @@ std::optional<Via> parseVia(const QString &text) {
   const auto parts = splitVia(text);
   if (!parts) return std::nullopt;
   Via via;
-  via.transport = parts->transport.toString().toUpper();
+  static const std::array<QString, 5> transports{QStringLiteral("WS"), QStringLiteral("WSS"), QStringLiteral("UDP"),
+                                                 QStringLiteral("TCP"), QStringLiteral("TLS")};
+  const QString *shared = sharedSpelling(parts->transport, transports);
+  via.transport = shared ? *shared : parts->transport.toString().toUpper();
   via.sentBy = parts->sentBy.toString();
   if (parts->hasParams) via.params = paramsOf(parts->params);
   return via;
@@ -251,7 +278,7 @@ std::optional<Via> parseVia(const QString &text) {
 
 bool viasWellFormed(QStringView headerValue) {
   bool ok = true;
-  forEachPiece(headerValue, QLatin1Char(','), [&](QStringView via) { ok = ok && splitVia(via).has_value(); });
+  forEachPiece(headerValue, QLatin1Char(','), [&](QStringView via) { return ok = splitVia(via).has_value(); });
   return ok;
 }
 

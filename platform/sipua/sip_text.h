@@ -12,7 +12,9 @@
 namespace tavu::sipua {
 
 // Splits at `sep` outside double quotes and angle brackets; trims and drops empty pieces.
-QStringList splitOutsideQuotes(const QString &text, QChar sep);
+QStringList splitOutsideQuotes(QStringView text, QChar sep);
+// The first of those pieces (empty when there is none).
+QStringView firstOutsideQuotes(QStringView text, QChar sep);
 
 // ";a=1;b;c="x y"" → [(a,1), (b,""), (c,x y)]; names keep their case, quotes are removed.
 using Params = QList<QPair<QString, QString>>;

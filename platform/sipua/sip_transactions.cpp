@@ -52,7 +52,7 @@ void SipTransactions::sendAck(SipMessage ack) {
 }
 
 bool SipTransactions::takeResponse(const SipMessage &response) {
-  const auto via = parseVia(response.headerValues(QStringLiteral("Via")).value(0));
+  const auto via = parseVia(response.firstValue(QStringLiteral("Via")));
   if (!via) return false;
   const QString k = key(via->branch(), response.cseqMethod());
   auto it = clients_.find(k);
@@ -76,7 +76,7 @@ bool SipTransactions::takeResponse(const SipMessage &response) {
   OnResponse cb = it->onResponse;
   if (it->method == QLatin1String("INVITE") && status >= 300) {
     SipMessage ack = SipMessage::request(QStringLiteral("ACK"), it->request.requestUri());
-    ack.addHeader(QStringLiteral("Via"), it->request.headerValues(QStringLiteral("Via")).value(0));
+    ack.addHeader(QStringLiteral("Via"), it->request.firstValue(QStringLiteral("Via")));
     for (const auto &h : it->request.headers())
       if (h.name == QLatin1String("Route")) ack.addHeader(h.name, h.value);
     ack.addHeader(QStringLiteral("Max-Forwards"), QStringLiteral("70"));
@@ -103,7 +103,7 @@ void SipTransactions::finishLater(const QString &k) {
 }
 
 QString SipTransactions::serverKey(const SipMessage &request) {
-  const auto via = parseVia(request.headerValues(QStringLiteral("Via")).value(0));
+  const auto via = parseVia(request.firstValue(QStringLiteral("Via")));
   const QString branch = via ? via->branch() : QString();
   if (branch.isEmpty()) return {};
   return branch + QLatin1Char('|') + request.method() + QLatin1Char('|') + (via ? via->sentBy : QString());

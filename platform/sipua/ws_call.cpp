@@ -165,7 +165,7 @@ void WsCall::takeDialogFromResponse(const SipMessage &response) {
   if (dialogKnown_ && phase_ == Phase::Confirmed) return;
   remoteTag_ = to->tag();
   if (!to->displayName.isEmpty()) remoteName_ = to->displayName;
-  const auto contact = parseNameAddr(response.headerValues(QStringLiteral("Contact")).value(0));
+  const auto contact = parseNameAddr(response.firstValue(QStringLiteral("Contact")));
   if (contact) remoteTarget_ = contact->uri;
   QStringList rr = response.headerValues(QStringLiteral("Record-Route"));
   std::reverse(rr.begin(), rr.end());
@@ -301,7 +301,7 @@ void WsCall::startIncoming(const SipMessage &invite) {
   invite_ = invite;
   callId_ = invite.header(QStringLiteral("Call-ID"));
   id_ = callId_ + localTag_;
-  const auto via = parseVia(invite.headerValues(QStringLiteral("Via")).value(0));
+  const auto via = parseVia(invite.firstValue(QStringLiteral("Via")));
   inviteBranch_ = via ? via->branch() : QString();
   const auto from = parseNameAddr(invite.header(QStringLiteral("From")));
   const auto to = parseNameAddr(invite.header(QStringLiteral("To")));
@@ -312,7 +312,7 @@ void WsCall::startIncoming(const SipMessage &invite) {
   localAddr_.params = {};
   remoteName_ = remoteAddr_.displayName;
   if (const auto uri = parseSipUri(remoteAddr_.uri)) remoteUser_ = uri->user;
-  const auto contact = parseNameAddr(invite.headerValues(QStringLiteral("Contact")).value(0));
+  const auto contact = parseNameAddr(invite.firstValue(QStringLiteral("Contact")));
   remoteTarget_ = contact ? contact->uri : remoteAddr_.uri;
   routeSet_ = invite.headerValues(QStringLiteral("Record-Route"));
   remoteCSeq_ = invite.cseqNumber();
@@ -514,7 +514,7 @@ void WsCall::onInDialogRequest(const SipMessage &request) {
       return;
     }
     // A refreshed target, as a re-INVITE or UPDATE may carry.
-    if (const auto contact = parseNameAddr(request.headerValues(QStringLiteral("Contact")).value(0)))
+    if (const auto contact = parseNameAddr(request.firstValue(QStringLiteral("Contact"))))
       remoteTarget_ = contact->uri;
     runOfferFromPeer(request);
     return;

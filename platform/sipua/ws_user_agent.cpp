@@ -219,7 +219,7 @@ std::shared_ptr<WsCall> WsUserAgent::findDialog(const QString &callId, const QSt
 }
 
 std::shared_ptr<WsCall> WsUserAgent::findInviteServer(const SipMessage &cancel) const {
-  const auto via = parseVia(cancel.headerValues(QStringLiteral("Via")).value(0));
+  const auto via = parseVia(cancel.firstValue(QStringLiteral("Via")));
   const QString callId = cancel.header(QStringLiteral("Call-ID"));
   for (const auto &c : calls_)
     if (c->direction() == CallDirection::Incoming && c->callId() == callId && via && c->inviteBranch() == via->branch())

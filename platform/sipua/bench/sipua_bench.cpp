@@ -34,8 +34,7 @@ long long ourRead(const QByteArray &message) {
   if (!parsed.message) return -1;
   const SipMessage &m = *parsed.message;
   const auto from = parseNameAddr(m.header(QStringLiteral("From")));
-  const QStringList vias = m.headerValues(QStringLiteral("Via"));
-  const auto via = vias.isEmpty() ? std::nullopt : parseVia(vias.front());
+  const auto via = parseVia(m.firstValue(QStringLiteral("Via")));
   if (!from || !via) return -1;
   return static_cast<long long>(m.cseqNumber()) + m.header(QStringLiteral("Content-Length")).toLongLong() +
          m.header(QStringLiteral("Call-ID")).size() + from->tag().size() + via->branch().size();
@@ -129,13 +128,21 @@ int main(int argc, char **argv) {
   const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 20;
 
   {
-    // Five interleaved rounds, so both readers see the same load; the median of each is shown.
-    constexpr int passes = 20000;
+    // Eleven rounds, ours and the reference's in turn and each going first in every other round,
+    // so both see the same load and neither always starts on caches the other left; both read
+    // the mix once first. The ratio is taken per round, of two readings made one after the other.
+    constexpr int passes = 10000;
+    constexpr int roundCount = 11;
     const bool reference = bench::referenceParserAvailable();
-    QList<double> ours, theirs;
-    for (int round = 0; round < 5; ++round) {
-      ours << readRate(ourRead, passes);
+    readRate(ourRead, passes / 10);
+    if (reference) readRate(bench::referenceRead, passes / 10);
+    QList<double> ours, theirs, ratios;
+    for (int round = 0; round < roundCount; ++round) {
+      const bool oursFirst = round % 2 == 0;
+      if (oursFirst) ours << readRate(ourRead, passes);
       if (reference) theirs << readRate(bench::referenceRead, passes);
+      if (!oursFirst) ours << readRate(ourRead, passes);
+      if (reference) ratios << (theirs.back() > 0 ? ours.back() / theirs.back() : 0);
     }
     if (median(ours) == 0 || (reference && median(theirs) == 0)) {
       std::fprintf(stderr, "a reader refused a message of the mix\n");
@@ -143,8 +150,9 @@ int main(int argc, char **argv) {
     }
     std::printf("parse and read: %.0f messages/s (REGISTER, 401, INVITE, 200, BYE, NOTIFY)\n", median(ours));
     if (reference)
-      std::printf("reference C stack on the same bytes: %.0f messages/s (ours is %.2fx)\n", median(theirs),
-                  median(ours) / median(theirs));
+      std::printf("reference C stack on the same bytes: %.0f messages/s (ours is %.2fx; rounds %.2f-%.2fx)\n",
+                  median(theirs), median(ratios), *std::min_element(ratios.cbegin(), ratios.cend()),
+                  *std::max_element(ratios.cbegin(), ratios.cend()));
     else
       std::printf("reference C stack: not installed (libsofia-sip-ua-dev)\n");
 
