@@ -175,6 +175,24 @@ SendChain addSendChain(GstElement *pipeline, GstElement *source, const sdp::Code
   return chain;
 }
 
+namespace {
+
+// One line at the first audio a received stream decodes: the far end's voice is in the call from
+// here on (the mark of the call set-up figures).
+void noteFirstDecoded(GstElement *decoder, const QString &encoding) {
+  GstPad *out = gst_element_get_static_pad(decoder, "src");
+  gst_pad_add_probe(
+      out, GST_PAD_PROBE_TYPE_BUFFER,
+      [](GstPad *, GstPadProbeInfo *, gpointer data) {
+        qCInfo(lcMedia).noquote() << "first decoded audio:" << *static_cast<QString *>(data);
+        return GST_PAD_PROBE_REMOVE;
+      },
+      new QString(encoding), [](gpointer data) { delete static_cast<QString *>(data); });
+  gst_object_unref(out);
+}
+
+}  // namespace
+
 GstElement *addReceiveChain(GstElement *pipeline, const QString &encoding, GstElement *mixer) {
   if (encoding == QLatin1String("TELEPHONE-EVENT")) {
     GstElement *depay = make("rtpdtmfdepay");
@@ -212,6 +230,7 @@ GstElement *addReceiveChain(GstElement *pipeline, const QString &encoding, GstEl
   GstElement *resample = make("audioresample");
   GstElement *filter = capsFilter(rawCaps(48000));
   addChain(pipeline, {depay, decoder, convert, resample, filter});
+  noteFirstDecoded(decoder, encoding);
   if (!gst_element_link(filter, mixer)) throw MediaError(kWebRtcError, QStringLiteral("cannot reach the mixer"));
   syncChain({depay, decoder, convert, resample, filter});
   return depay;

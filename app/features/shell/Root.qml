@@ -17,6 +17,11 @@ Item {
         id: rootModel
         onThemeRebuildRequested: Theme.rebuild()
     }
+    Component.onCompleted: rootModel.followFrames(root.Window.window)
+    Connections {
+        target: root.Window
+        function onWindowChanged() { rootModel.followFrames(root.Window.window); }
+    }
 
     LayoutMirroring.enabled: rootModel.rightToLeft
     LayoutMirroring.childrenInherit: true

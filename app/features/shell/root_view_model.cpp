@@ -71,7 +71,22 @@ void RootViewModel::setScreen(Screen screen) {
   screen_ = screen;
   // A line the end-to-end tests read: which screen the window shows.
   qCInfo(lcRoot) << "screen:" << nameOf(screen);
+  frameOwed_ = true;
   emit screenChanged();
+}
+
+void RootViewModel::followFrames(QQuickWindow *window) {
+  if (window == window_) return;
+  disconnect(frames_);
+  window_ = window;
+  // Frames are swapped on the render thread; the line is written on this object's thread.
+  if (window) frames_ = connect(window, &QQuickWindow::frameSwapped, this, &RootViewModel::frameShown, Qt::QueuedConnection);
+}
+
+void RootViewModel::frameShown() {
+  if (!frameOwed_) return;
+  frameOwed_ = false;
+  qCInfo(lcRoot) << "first frame:" << nameOf(screen_);
 }
 
 }  // namespace tavu

@@ -2,13 +2,16 @@
 // The root's view-model: which screen the window shows for the session's state, the key of the
 // screen tree (language and digit mode) and the text direction; it keeps the session-scoped
 // services alive from the first session on and asks for the themes to be rebuilt when the
-// language, the accent setting or the session changes.
+// language, the accent setting or the session changes. It logs the first frame the window
+// draws of each screen ("tavu.root: first frame: <screen>"), the mark of the start-up figures.
 
 #include "core/l10n/language.h"
 #include "core/session/phone_session.h"
 #include "platform/state/async_value.h"
 #include "platform/state/state.h"
 
+#include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -41,6 +44,8 @@ class RootViewModel : public state::ViewModel {
   QString languageCode() const { return code(language_); }
   bool rightToLeft() const { return textDirection(language_) == Qt::RightToLeft; }
   bool signedIn() const { return screen_ == Home || screen_ == Banner; }
+  // Watches the window's frames for the first one of each screen (QML hands it the root's window).
+  Q_INVOKABLE void followFrames(QQuickWindow *window);
 
  signals:
   void screenChanged();
@@ -54,6 +59,7 @@ class RootViewModel : public state::ViewModel {
  private:
   void sessionChanged(state::Container &container, const SessionValue &value);
   void setScreen(Screen screen);
+  void frameShown();
 
   Screen screen_ = Loading;
   AppLanguage language_ = AppLanguage::en;
@@ -61,6 +67,9 @@ class RootViewModel : public state::ViewModel {
   std::optional<SessionValue> session_;
   bool bannerMode_ = false;
   std::vector<state::Subscription> services_;
+  QPointer<QQuickWindow> window_;
+  QMetaObject::Connection frames_;
+  bool frameOwed_ = true;  // the screen shown has not been drawn yet
 };
 
 }  // namespace tavu

@@ -50,34 +50,9 @@ export PULSE_SERVER="unix:$work/pulse/native"
 url="$(bash "$root/tests/peers/kamailio/start.sh" "$work/proxy")"
 port="${url##*:}"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 password() { jq -r --arg u "$1" '.accounts[] | select(.username == $u) | .password' "$root/tests/peers/sip_accounts.json"; }
-
-# A baresip home for a line: its configuration and its one account.
-phone() {
-  local user="$1" dir="$work/$1"
-  mkdir -p "$dir"
-  cat >"$dir/config" <<EOF
-poll_method epoll
-sip_listen 127.0.0.1:$(free_port)
-audio_player alsa,pulse
-audio_source alsa,pulse
-audio_alert alsa,pulse
-audio_srate 48000
-module_path /usr/lib/baresip/modules
-module opus.so
-module alsa.so
-module ice.so
-module dtls_srtp.so
-module_app account.so
-module_app menu.so
-opus_bitrate 32000
-opus_stereo no
-opus_sprop_stereo no
-EOF
-  echo "<sip:$user@tavu.test;transport=tcp>;auth_pass=$(password "$user");outbound=\"sip:127.0.0.1:$port;transport=tcp\";regint=300;medianat=ice;mediaenc=dtls_srtp;answermode=auto" \
-    >"$dir/accounts"
-}
+source "$root/platform/webrtc/bench/baresip_home.sh"
+phone() { baresip_home "$work/$1" "$1" "$(password "$1")" "$port"; }
 phone 1001
 phone 1002
 
