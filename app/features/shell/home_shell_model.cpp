@@ -182,13 +182,7 @@ void HomeShellModel::choose(const QString &value) {
   }
 }
 
-void HomeShellModel::followFrames(QQuickWindow *window) {
-  if (window == window_) return;
-  disconnect(frames_);
-  window_ = window;
-  // Frames are swapped on the render thread; the check runs on this object's thread.
-  if (window) frames_ = connect(window, &QQuickWindow::frameSwapped, this, &HomeShellModel::frameShown, Qt::QueuedConnection);
-}
+void HomeShellModel::followFrames(QQuickWindow *window) { frames_.follow(window); }
 
 void HomeShellModel::frameShown() {
   const bool showsRecents = shown() == AppSection::Recents && (face() == Wide || face() == Sections);

@@ -10,11 +10,11 @@
 #include "core/sip/sip_status.h"
 #include "core/widgets/row_list.h"
 #include "features/shell/account_look.h"
+#include "features/shell/frame_watch.h"
 #include "features/shell/home_sections.h"
 #include "platform/state/state.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -116,8 +116,7 @@ class HomeShellModel : public state::ViewModel {
   void update();
   void logShown();
 
-  QPointer<QQuickWindow> window_;
-  QMetaObject::Connection frames_;
+  FrameWatch frames_{this, [this] { frameShown(); }};
   qreal width_ = 0;
   AppSection current_ = AppSection::Recents;
   std::optional<PhoneSession> session_;

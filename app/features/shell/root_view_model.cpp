@@ -75,13 +75,7 @@ void RootViewModel::setScreen(Screen screen) {
   emit screenChanged();
 }
 
-void RootViewModel::followFrames(QQuickWindow *window) {
-  if (window == window_) return;
-  disconnect(frames_);
-  window_ = window;
-  // Frames are swapped on the render thread; the line is written on this object's thread.
-  if (window) frames_ = connect(window, &QQuickWindow::frameSwapped, this, &RootViewModel::frameShown, Qt::QueuedConnection);
-}
+void RootViewModel::followFrames(QQuickWindow *window) { frames_.follow(window); }
 
 void RootViewModel::frameShown() {
   if (!frameOwed_) return;

@@ -7,10 +7,10 @@
 
 #include "core/l10n/language.h"
 #include "core/session/phone_session.h"
+#include "features/shell/frame_watch.h"
 #include "platform/state/async_value.h"
 #include "platform/state/state.h"
 
-#include <QPointer>
 #include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -67,8 +67,7 @@ class RootViewModel : public state::ViewModel {
   std::optional<SessionValue> session_;
   bool bannerMode_ = false;
   std::vector<state::Subscription> services_;
-  QPointer<QQuickWindow> window_;
-  QMetaObject::Connection frames_;
+  FrameWatch frames_{this, [this] { frameShown(); }};
   bool frameOwed_ = true;  // the screen shown has not been drawn yet
 };
 
