@@ -1,15 +1,16 @@
 // tavu-sip-probe: a far end for end-to-end tests. Registers one SIP account at a WebSocket proxy
 // and reports on stdout, one "probe: ..." line each, what reaches it.
 //
-//   tavu-sip-probe <ws url> <sip user> <password> <domain> [--answer | --ring] [--tone <Hz>] [--hear <Hz>]
+//   tavu-sip-probe <ws url> <sip user> <password> <domain> [--answer | --ring] [--tone <Hz>] [--hear <Hz>]...
 //
 // What it does with an incoming call:
 //   (default)  answers 486 Busy Here at once, so the caller's call ends by itself
 //   --ring     lets it ring ("ringing") until the caller gives up
 //   --answer   answers it with real WebRTC media ("answered" once confirmed)
 // With --answer or --hear the media of every call, placed or answered, is real: the probe sends a
-// tone of --tone Hz (1000 by default) and reports "hears <Hz> Hz" once per call when its ear
-// hears --hear Hz. It reports the far end's hold and resume ("hold (sendonly)", "resume (sendrecv)":
+// tone of --tone Hz (1000 by default) and reports "hears <Hz> Hz" when its ear starts to hear one
+// of the --hear tones (each may be given; once per call for each change of the tone heard, so a
+// far end that switches its microphone is heard switching). It reports the far end's hold and resume ("hold (sendonly)", "resume (sendrecv)":
 // the direction the offer asked for), every telephone event ("digit 5"), a transfer asked of it
 // ("transfer requested") and the end of every call ("call ended").
 //
@@ -46,7 +47,7 @@ struct Options {
   QString domain;
   Incoming incoming = Incoming::Busy;
   double tone = 1000;
-  std::optional<double> hear;
+  std::vector<double> hear;  // the tones the ear reports
 };
 
 std::optional<Options> parse(const QStringList &args) {
@@ -58,7 +59,7 @@ std::optional<Options> parse(const QStringList &args) {
     if (a == QLatin1String("--answer")) o.incoming = Incoming::Answer;
     else if (a == QLatin1String("--ring")) o.incoming = Incoming::Ring;
     else if (a == QLatin1String("--tone") && i + 1 < args.size()) o.tone = args[++i].toDouble(&ok);
-    else if (a == QLatin1String("--hear") && i + 1 < args.size()) o.hear = args[++i].toDouble(&ok);
+    else if (a == QLatin1String("--hear") && i + 1 < args.size()) o.hear.push_back(args[++i].toDouble(&ok));
     else return std::nullopt;
     if (!ok) return std::nullopt;
   }
@@ -68,7 +69,7 @@ std::optional<Options> parse(const QStringList &args) {
 class Probe : public UaListener {
  public:
   Probe(const Options &options, tavu::probe::ProbeMediaFactory *media) : options_(options), media_(media) {
-    if (media_ && options_.hear) {
+    if (media_ && !options_.hear.empty()) {
       QObject::connect(&earCheck_, &QTimer::timeout, &earCheck_, [this] { listen(); });
       earCheck_.start(100);
     }
@@ -90,7 +91,7 @@ class Probe : public UaListener {
         if (incoming) ring(call);
         break;
       case CallState::Confirmed:
-        heard_ = false;
+        heard_.reset();
         report(incoming ? QStringLiteral("answered") : QStringLiteral("connected"));
         break;
       case CallState::Hold:
@@ -106,7 +107,7 @@ class Probe : public UaListener {
       case CallState::Failed:
         report(QStringLiteral("call ended") + (cause.cause ? QStringLiteral(": ") + *cause.cause : QString()));
         // What the ear heard instead, for the message of a failed test.
-        if (media_ && options_.hear && !heard_) report(QStringLiteral("the ear heard ") + media_->ear().describe());
+        if (media_ && !options_.hear.empty() && !heard_) report(QStringLiteral("the ear heard ") + media_->ear().describe());
         break;
       default:
         break;
@@ -148,13 +149,17 @@ class Probe : public UaListener {
     }
   }
 
-  // Once per call: the first moment the ear hears the awaited tone.
+  // The first moment the ear hears one of the awaited tones, other than the one it heard last
+  // in this call.
   void listen() {
     auto &ear = media_->ear();
     ear.poll();
-    if (heard_ || !ear.hears(*options_.hear)) return;
-    heard_ = true;
-    report(QStringLiteral("hears %1 Hz").arg(*options_.hear));
+    for (double hz : options_.hear) {
+      if (heard_ == hz || !ear.hears(hz)) continue;
+      heard_ = hz;
+      report(QStringLiteral("hears %1 Hz").arg(hz));
+      return;
+    }
   }
 
   const Options options_;
@@ -162,7 +167,7 @@ class Probe : public UaListener {
   UserAgent *agent_ = nullptr;
   std::vector<std::weak_ptr<Call>> calls_;
   QTimer earCheck_;
-  bool heard_ = false;
+  std::optional<double> heard_;  // the tone last reported in this call
 };
 
 // Feeds stdin's lines to the probe; stops reading at the end of input.
@@ -192,14 +197,14 @@ int main(int argc, char **argv) {
   const auto options = parse(app.arguments());
   if (!options) {
     QTextStream(stderr) << "usage: tavu-sip-probe <ws url> <sip user> <password> <domain> [--answer | --ring] "
-                           "[--tone <Hz>] [--hear <Hz>]"
+                           "[--tone <Hz>] [--hear <Hz>]..."
                         << Qt::endl;
     return 2;
   }
   // Real media only where a call gets answered; a busy or ringing probe needs none.
   std::unique_ptr<MediaFactory> media;
   tavu::probe::ProbeMediaFactory *real = nullptr;
-  if (options->incoming == Incoming::Answer || options->hear) {
+  if (options->incoming == Incoming::Answer || !options->hear.empty()) {
     auto owned = std::make_unique<tavu::probe::ProbeMediaFactory>(options->tone);
     real = owned.get();
     media = std::move(owned);
