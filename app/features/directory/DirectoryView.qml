@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Tavu.CallUi
@@ -109,18 +108,7 @@ Item {
             anchors.fill: parent
             visible: directory.face === DirectoryModel.List
             refresh: () => directory.pullRefresh()
-            list: ListView {
-                objectName: "directoryList"
-                clip: true
-                flickableDirection: Flickable.VerticalFlick
-                boundsBehavior: Flickable.DragAndOvershootBounds
-                model: directory.people
-                footer: Item { width: 1; height: FloatingNav.clearance }
-                delegate: DirectoryRowItem {
-                    width: ListView.view.width
-                    onCallRequested: directory.call(extension)
-                }
-            }
+            list: DirectoryList { viewModel: directory }
         }
     }
 }
