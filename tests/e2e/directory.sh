@@ -25,20 +25,10 @@ trap 'stop_probes; stop_peers; stop_accessibility; stop_xvfb; rm -rf "$WORK"' EX
 start_accessibility
 start_probe 1003 --ring
 
-admin() { curl -fsS -H 'Content-Type: application/json' -d "$2" "$SERVER/admin/$1" >/dev/null; }
 absent() { ! ui --timeout 2 match "$1" >/dev/null 2>&1; }
 row() { ui match "$1, Ext\\. $2.*" >/dev/null; }
-mark=0
-log_mark() { mark="$(wc -l <"$log")"; }
-since_mark() { tail -n "+$((mark + 1))" "$log"; }
 # Waits for the directory's log line "shows: <face> (<rows>)" after the mark.
-shows() {
-  for _ in $(seq 1 150); do
-    since_mark | grep -qF -- "tavu.directory: shows: $1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+shows() { logged "tavu.directory: shows: $1"; }
 
 # The server lists the user's own lines among the colleagues.
 admin directory '{"record": {"extensionId": 1, "extension": "1001", "username": "sara", "displayName": "Sara Ahmadi", "presence": "available"}}' \
@@ -113,7 +103,6 @@ start_app "$log"
 wait_for_log "$log" 'tavu.home: section: recents' || fail "no home shell after the restart"
 focus_app || fail "no window"
 press "مخاطبان"
-mark=0
 shows "list (3)" || fail "the Persian directory does not list three colleagues"
 shoot directory_6_persian
 close_app || fail "the program did not quit"

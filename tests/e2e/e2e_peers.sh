@@ -7,6 +7,13 @@
 #   start_peers <work dir> <phone-system program>   sets WS_URL, SERVER, CODE
 #   start_app <log file> [arguments...]            sets APP_PID (the program, on the display)
 #   wait_for_log <file> <pattern> [tenths]          waits for a line (default 15 s)
+#   log_mark                                        the program's log so far is left out of
+#                                                   since_mark and logged (start_app clears it)
+#   since_mark                                      the program's log after the mark
+#   logged <text> [tenths]                          waits for a line holding the text after the
+#                                                   mark (default 15 s)
+#   admin <endpoint> <JSON>                         posts to the test telephone system's
+#                                                   /admin/<endpoint>; fails unless answered 2xx
 #   focus_app                                       gives the program's window the keyboard
 #   shoot <name>                                    keeps a screenshot in $ARTEFACTS/<name>.png;
 #                                                   ends the journey when the program's log says
@@ -18,6 +25,8 @@
 #                                                   its own (the program's accessibility bus
 #                                                   with it), unless it runs on one already
 #   stop_peers                                      stops what start_peers started
+#   stop_proxy                                      stops the SIP proxy alone (a server gone)
+#   restart_proxy                                   starts it again on the port it had
 #   start_dunst <work dir> <shown file> [picker]    dunst on the current session bus; what each of
 #                                                   the program's notifications said (summary,
 #                                                   then body) is appended to the file, and they
@@ -76,10 +85,16 @@ stop_peers() {
   [[ -n "${PEERS_WORK:-}" ]] && bash "$E2E_PEERS_DIR/kamailio/stop.sh" "$PEERS_WORK/kamailio" 2>/dev/null || true
 }
 
+stop_proxy() { bash "$E2E_PEERS_DIR/kamailio/stop.sh" "$PEERS_WORK/kamailio"; }
+restart_proxy() {
+  [[ "$(TAVU_KAMAILIO_OWNER=$$ bash "$E2E_PEERS_DIR/kamailio/start.sh" "$PEERS_WORK/kamailio" "${WS_URL##*:}" | tail -n 1)" == "$WS_URL" ]]
+}
+
 start_app() {
   local log="$1"
   shift
   APP_LOG="$log"
+  LOG_MARK=0
   "$PROGRAM" "$@" >"$log" 2>&1 &
   APP_PID=$!
 }
@@ -92,6 +107,18 @@ wait_for_log() {
   done
   return 1
 }
+
+log_mark() { LOG_MARK="$(wc -l <"$APP_LOG")"; }
+since_mark() { tail -n "+$((${LOG_MARK:-0} + 1))" "$APP_LOG"; }
+logged() {
+  for _ in $(seq 1 "${2:-150}"); do
+    since_mark | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+admin() { curl -fsS -H 'Content-Type: application/json' -d "$2" "$SERVER/admin/$1" >/dev/null; }
 
 app_window() {
   xdotool search --onlyvisible --name '^Tavu$' 2>/dev/null | tail -n 1
