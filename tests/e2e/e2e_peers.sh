@@ -42,7 +42,8 @@
 #                                                   until the control is exposed (a scrolled
 #                                                   page exposes only the rows it shows)
 #
-# The program reports what it shows in its log: "tavu.root: screen: <loading|connect|home>",
+# The program reports what it shows in its log: "tavu.root: screen: <loading|connect|home>" (and
+# "tavu.root: first frame: <screen>" once the window has drawn it),
 # "tavu.home: layout: <wide|narrow>", "tavu.home: section: <keypad|recents|contacts|voicemail|
 # settings>" (the section shown), "tavu.onboarding: sign-in failed: <message>", and (with tavu.sip.debug on) the lines of the
 # connection log, such as "Registration (1001): REGISTERED".
