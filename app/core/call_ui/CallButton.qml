@@ -30,6 +30,10 @@ C.AbstractButton {
     C.ToolTip.visible: root.tooltipShown && root.hovered && root.tooltip !== ""
     C.ToolTip.text: L.L10n.tr(root.tooltip, L.L10n.revision)
     C.ToolTip.delay: 500
+    FocusRing {
+        shown: root.visualFocus
+        radius: height / 2
+    }
 
     background: Rectangle {
         radius: width / 2

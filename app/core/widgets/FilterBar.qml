@@ -8,6 +8,9 @@ import Tavu.Widgets
 // A horizontal, scrollable row of pill choices, inset by the page gutter on both sides.
 // options: [{ value, label }], label an English text shown through the app's text label.
 // Tapping a pill reports its value through chosen(value), also when it is selected already.
+// Each pill is a stop of the Tab chain; Space chooses it, and Left and Right choose the pill
+// beside it and move the keyboard there. A screen reader meets the row as a tab bar: each pill a
+// page tab, the selected one selected.
 ListView {
     id: root
 
@@ -27,8 +30,21 @@ ListView {
     model: root.options
     LayoutMirroring.enabled: L.L10n.rightToLeft
     LayoutMirroring.childrenInherit: true
+    Accessible.role: Accessible.PageTabList
 
-    delegate: C.AbstractButton {
+    // Chooses the pill `by` places after the one at `index` (in the order of the options) and
+    // gives it the keyboard.
+    function step(index, by) {
+        const next = index + by;
+        if (next < 0 || next >= root.count) return;
+        root.chosen(root.options[next].value);
+        root.positionViewAtIndex(next, ListView.Contain);
+        const pill = root.itemAtIndex(next);
+        if (pill) pill.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    // A tab button: this Qt takes a control's accessible role from its type alone.
+    delegate: C.TabButton {
         id: pill
         required property var modelData
         required property int index
@@ -40,11 +56,10 @@ ListView {
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         checkable: false
-        Accessible.role: Accessible.RadioButton
-        Accessible.checked: pill.isSelected
+        Accessible.selectable: true
+        Accessible.selected: pill.isSelected
         Accessible.name: label.shown
         Accessible.onPressAction: root.chosen(pill.modelData.value)
-        Accessible.onToggleAction: root.chosen(pill.modelData.value)
 
         background: Rectangle {
             radius: height / 2
@@ -61,5 +76,13 @@ ListView {
             verticalAlignment: Text.AlignVCenter
         }
         onClicked: root.chosen(pill.modelData.value)
+        // The pills run from right to left in a right-to-left interface.
+        Keys.onLeftPressed: root.step(pill.index, L.L10n.rightToLeft ? 1 : -1)
+        Keys.onRightPressed: root.step(pill.index, L.L10n.rightToLeft ? -1 : 1)
+
+        FocusRing {
+            shown: pill.visualFocus
+            radius: height / 2
+        }
     }
 }

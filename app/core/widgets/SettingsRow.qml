@@ -7,7 +7,8 @@ import Tavu.Widgets
 // One row of a settings card: from start to end `leading`, the title with the subtitle below it
 // (together taking the free width), the value (muted, cut with an ellipsis) and `trailing`.
 // Texts are English and shown through the app's text label. The whole row reports taps through
-// tapped() while `tappable`; otherwise it does not react at all.
+// tapped() while `tappable`, and is then a stop of the Tab chain that Return, Enter or Space
+// taps; otherwise it does not react at all.
 Item {
     id: root
 
@@ -31,6 +32,10 @@ Item {
     Accessible.role: root.tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: titleLabel.shown
     Accessible.onPressAction: if (root.tappable) root.tapped()
+    activeFocusOnTab: root.tappable
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Keys.onSpacePressed: root.tapped()
 
     function place(item, slot) {
         if (!item) return;
@@ -58,8 +63,9 @@ Item {
         anchors.fill: parent
         anchors.margins: Theme.sizes.gapTiny
         radius: Theme.components.menuItemRadius
-        visible: tapArea.containsMouse || tapArea.pressed
+        visible: tapArea.containsMouse || tapArea.pressed || root.activeFocus
         color: Theme.colors.secondaryContainer
+        FocusRing { shown: root.activeFocus }
     }
 
     RowLayout {

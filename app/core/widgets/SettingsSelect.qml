@@ -13,6 +13,9 @@ import Tavu.Widgets
 // `value` is the current choice (undefined or null for none); choosing an entry reports its value
 // through changed(value), undefined for the `noneLabel` entry. With more than six options the
 // menu starts with a search box. Inside a SettingsSection the section sets `rowScope`.
+// The menu opens with the keyboard in its search box, else on the current entry; Up and Down
+// move it over the entries (Down from the search box to the first one), Return, Enter or Space
+// chooses, Escape closes.
 Item {
     id: root
 
@@ -65,7 +68,17 @@ Item {
         padding: Theme.sizes.gapTiny
         focus: true
         closePolicy: C.Popup.CloseOnEscape | C.Popup.CloseOnPressOutsideParent
-        onOpened: if (entries.searchShown) search.forceActiveFocus()
+        onOpened: {
+            if (entries.searchShown) {
+                search.forceActiveFocus();
+                return;
+            }
+            for (let i = 0; i < list.count; ++i) {
+                const entry = list.itemAtIndex(i);
+                if (entry && entry.current) list.focusEntry(i);
+            }
+            if (!list.activeFocus) list.focusEntry(0);
+        }
         onClosed: entries.close()
 
         background: CardBackground {
@@ -86,6 +99,7 @@ Item {
                 visible: entries.searchShown
                 hint: "Search"
                 controller: entries.search
+                Keys.onDownPressed: list.focusEntry(0)
             }
 
             ListView {
@@ -98,6 +112,19 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: entries
+
+                // Gives the keyboard to the entry at `index`; above the first one, to the search box.
+                function focusEntry(index) {
+                    if (index < 0) {
+                        if (entries.searchShown) search.forceActiveFocus();
+                        return;
+                    }
+                    if (index >= list.count) return;
+                    list.positionViewAtIndex(index, ListView.Contain);
+                    const entry = list.itemAtIndex(index);
+                    if (entry) entry.forceActiveFocus(Qt.TabFocusReason);
+                }
+
                 delegate: C.AbstractButton {
                     id: entry
                     required property int index
@@ -109,7 +136,11 @@ Item {
                     height: WindowChrome.roomy ? Theme.components.menuItemRoomyHeight
                                                : Theme.components.menuItemMinHeight
                     hoverEnabled: true
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Keys.onUpPressed: list.focusEntry(entry.index - 1)
+                    Keys.onDownPressed: list.focusEntry(entry.index + 1)
+                    Keys.onReturnPressed: entries.choose(entry.index)
+                    Keys.onEnterPressed: entries.choose(entry.index)
                     Accessible.role: Accessible.MenuItem
                     Accessible.checked: entry.current
                     Accessible.name: entryLabel.shown
@@ -118,7 +149,8 @@ Item {
                     background: Rectangle {
                         radius: Theme.components.menuItemRadius
                         color: entry.current ? Theme.colors.secondaryContainer
-                                             : (entry.hovered ? Theme.components.divider : "transparent")
+                                             : (entry.hovered || entry.activeFocus ? Theme.components.divider : "transparent")
+                        FocusRing { shown: entry.visualFocus }
                     }
                     contentItem: RowLayout {
                         spacing: Theme.sizes.gapSmall

@@ -21,6 +21,10 @@ C.Switch {
     focusPolicy: Qt.TabFocus
     opacity: root.enabled ? 1 : 0.38
     onClicked: root.changed(!root.value)
+    FocusRing {
+        shown: root.visualFocus
+        radius: height / 2
+    }
 
     indicator: Rectangle {
         implicitWidth: Theme.components.switchTrackWidth

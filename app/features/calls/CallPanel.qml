@@ -103,6 +103,7 @@ Item {
                 color: toggle.isOn ? Theme.colors.onSurface : Theme.colors.surfaceContainerHigh
                 border.width: toggle.isOn ? 0 : 1
                 border.color: Theme.colors.outlineVariant
+                FocusRing { shown: toggle.visualFocus }
 
                 Rectangle {
                     anchors.fill: parent
@@ -311,6 +312,10 @@ Item {
                         Accessible.name: L.L10n.tr("Transfer", L.L10n.revision)
                         onClicked: root.model.transfer(transferField.text)
                         Accessible.onPressAction: root.model.transfer(transferField.text)
+                        FocusRing {
+                            shown: transferButton.visualFocus
+                            radius: Theme.components.radius
+                        }
                         background: Rectangle {
                             radius: Theme.components.radius
                             color: Theme.colors.primary

@@ -32,7 +32,12 @@ Item {
         width: root.width
         implicitHeight: Theme.sizes.tileHeight
         Accessible.name: L.L10n.tr("Call from", L.L10n.revision)
+        Accessible.onPressAction: sheet.open()
         onClicked: sheet.open()
+        FocusRing {
+            shown: tile.visualFocus
+            radius: Theme.components.radius
+        }
 
         background: Rectangle {
             radius: Theme.components.radius

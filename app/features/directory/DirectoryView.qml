@@ -33,6 +33,10 @@ Item {
             C.ToolTip.visible: hovered
             C.ToolTip.text: L.L10n.tr("Refresh", L.L10n.revision)
             C.ToolTip.delay: 500
+            FocusRing {
+                shown: refresh.visualFocus
+                radius: height / 2
+            }
             background: Rectangle {
                 radius: width / 2
                 color: refresh.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
@@ -93,6 +97,10 @@ Item {
                     radius: height / 2
                     color: tryAgain.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
                     border.color: Theme.colors.outlineVariant
+                }
+                FocusRing {
+                    shown: tryAgain.visualFocus
+                    radius: height / 2
                 }
             }
         }

@@ -79,6 +79,10 @@ C.Popup {
                 Accessible.onPressAction: profile.changePhoto()
                 C.ToolTip.visible: photoArea.containsMouse
                 C.ToolTip.text: avatarButton.Accessible.name
+                activeFocusOnTab: true
+                Keys.onReturnPressed: profile.changePhoto()
+                Keys.onEnterPressed: profile.changePhoto()
+                Keys.onSpacePressed: profile.changePhoto()
 
                 PersonAvatar {
                     anchors.fill: parent
@@ -91,7 +95,7 @@ C.Popup {
                     anchors.fill: parent
                     radius: width / 2
                     color: Theme.components.photoScrim
-                    opacity: profile.busy || photoArea.containsMouse ? 1 : 0
+                    opacity: profile.busy || photoArea.containsMouse || avatarButton.activeFocus ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: 200 } }
                     AnimatedTavuMark {
                         anchors.centerIn: parent
@@ -114,6 +118,10 @@ C.Popup {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: profile.changePhoto()
                 }
+                FocusRing {
+                    shown: avatarButton.activeFocus
+                    radius: width / 2
+                }
                 Badge {
                     visible: !profile.hasPhoto
                     anchors { right: parent.right; bottom: parent.bottom }
@@ -133,6 +141,11 @@ C.Popup {
                     Accessible.onPressAction: profile.removePhoto()
                     C.ToolTip.visible: removeArea.containsMouse
                     C.ToolTip.text: Accessible.name
+                    activeFocusOnTab: visible
+                    Keys.onReturnPressed: profile.removePhoto()
+                    Keys.onEnterPressed: profile.removePhoto()
+                    Keys.onSpacePressed: profile.removePhoto()
+                    FocusRing { shown: parent.activeFocus }
                     MouseArea {
                         id: removeArea
                         anchors.fill: parent

@@ -28,10 +28,6 @@ C.Popup {
     anchors.centerIn: parent
     width: Math.min(Theme.sizes.callDetailsWidth, parent ? parent.width - 2 * Theme.sizes.gap : 0)
     padding: Theme.sizes.gapLarge
-    LayoutMirroring.enabled: L.L10n.rightToLeft
-    LayoutMirroring.childrenInherit: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: root.call.name || ""
     background: Rectangle {
         radius: Theme.sizes.radiusSheet
         color: Theme.colors.surfaceContainerLow
@@ -59,8 +55,13 @@ C.Popup {
         }
     }
 
+    // On the content: a popup is no item, so it takes neither mirroring nor an accessible role.
     contentItem: Column {
         spacing: Theme.sizes.gapMedium
+        LayoutMirroring.enabled: L.L10n.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.call.name || ""
         Row {
             width: parent.width
             spacing: Theme.sizes.gapMedium

@@ -26,10 +26,6 @@ C.Popup {
     width: Math.min(Theme.sizes.recordingDialogWidth, parent ? parent.width - 2 * Theme.sizes.gap : 0)
     padding: Theme.sizes.gapLarge
     closePolicy: C.Popup.CloseOnEscape | C.Popup.CloseOnPressOutside
-    LayoutMirroring.enabled: L.L10n.rightToLeft
-    LayoutMirroring.childrenInherit: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: L.L10n.tr("Call recording", L.L10n.revision)
     onClosed: {
         player.close();
         root.destroy();
@@ -45,8 +41,13 @@ C.Popup {
         color: Theme.colors.surfaceContainerLow
     }
 
+    // On the content: a popup is no item, so it takes neither mirroring nor an accessible role.
     contentItem: Column {
         spacing: Theme.sizes.gapMedium
+        LayoutMirroring.enabled: L.L10n.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        Accessible.role: Accessible.Dialog
+        Accessible.name: L.L10n.tr("Call recording", L.L10n.revision)
         Row {
             width: parent.width
             spacing: Theme.sizes.gapMedium

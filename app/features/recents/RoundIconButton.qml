@@ -25,6 +25,10 @@ C.AbstractButton {
     C.ToolTip.delay: 500
     C.ToolTip.text: Accessible.name
     opacity: root.enabled ? 1 : 0.4
+    FocusRing {
+        shown: root.visualFocus
+        radius: height / 2
+    }
     background: Rectangle {
         radius: width / 2
         color: root.hovered && root.fill === Qt.color("transparent") ? Theme.colors.surfaceContainerHigh : root.fill

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tavu.L10n as L
 import Tavu.Theme
+import Tavu.Widgets
 
 // A question over the window with "Cancel" and a confirming action; confirmed() only for the
 // confirming action, never for Cancel, Escape or a click outside. Texts are English.
@@ -43,6 +44,10 @@ C.Dialog {
         Accessible.role: Accessible.Button
         Accessible.name: actionText.shown
         Accessible.onPressAction: action.clicked()
+        FocusRing {
+            shown: action.visualFocus
+            radius: height / 2
+        }
         contentItem: L.Text {
             id: actionText
             label: action.label

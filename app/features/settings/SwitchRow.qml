@@ -16,6 +16,8 @@ SettingsRow {
     Accessible.checkable: true
     Accessible.checked: root.value
     trailing: TavuSwitch {
+        // The row takes the keyboard for it.
+        focusPolicy: Qt.NoFocus
         value: root.value
         onChanged: (value) => root.toggled(value)
     }

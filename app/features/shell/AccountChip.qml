@@ -8,8 +8,9 @@ import Tavu.Theme
 import Tavu.Widgets
 
 // The account at the foot of the sidebar: the avatar, the display name and under it the state's
-// dot with the line text and the state; a click opens the account menu just above it, as wide as
-// the chip. Choosing a row hands its value to the shell's model.
+// dot with the line text and the state; a click (or Return, Enter or Space while it has the
+// keyboard) opens the account menu just above it, as wide as the chip. Choosing a row hands its
+// value to the shell's model.
 Rectangle {
     id: root
     required property HomeShellModel model
@@ -20,6 +21,10 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: root.model.chipName
     Accessible.onPressAction: menu.open()
+    activeFocusOnTab: true
+    Keys.onReturnPressed: menu.open()
+    Keys.onEnterPressed: menu.open()
+    Keys.onSpacePressed: menu.open()
 
     PersonAvatar {
         id: avatar
@@ -68,6 +73,7 @@ Rectangle {
         source: UiEnvironment.assetUrl("icons/chevron-up-down.svg")
         color: Theme.colors.onSurfaceVariant
     }
+    FocusRing { shown: root.activeFocus }
     MouseArea {
         id: area
         anchors.fill: parent

@@ -8,6 +8,8 @@ import Tavu.Widgets
 
 // The account menu: the statuses (the current one checked), the lines with their states (not
 // choosable), "Profile" and "Settings". A chosen row closes the menu and hands its value on.
+// It opens with the keyboard on the current status; Up and Down move it over the choosable rows,
+// Return, Enter or Space chooses, Escape closes.
 C.Popup {
     id: root
     required property HomeShellModel model
@@ -20,11 +22,34 @@ C.Popup {
         border.color: Theme.components.menuBorder
     }
 
+    onOpened: {
+        for (let i = 0; i < rowList.count; ++i) {
+            const row = rowList.itemAt(i);
+            if (row && row.selectable && row.checked) {
+                row.forceActiveFocus(Qt.TabFocusReason);
+                return;
+            }
+        }
+        root.step(-1, 1);
+    }
+    // Gives the keyboard to the next choosable row from `index` in the direction `by` (1 or -1).
+    function step(index, by) {
+        for (let i = index + by; i >= 0 && i < rowList.count; i += by) {
+            const row = rowList.itemAt(i);
+            if (row && row.selectable) {
+                row.forceActiveFocus(Qt.TabFocusReason);
+                return;
+            }
+        }
+    }
+
     contentItem: Column {
         Repeater {
+            id: rowList
             model: root.model.accountMenu
             delegate: Item {
                 id: row
+                required property int index
                 required property int kind
                 required property string value
                 required property string title
@@ -47,6 +72,12 @@ C.Popup {
                 Accessible.checked: row.checked
                 Accessible.ignored: row.divider
                 Accessible.onPressAction: row.choose()
+                activeFocusOnTab: row.selectable
+                Keys.onUpPressed: root.step(row.index, -1)
+                Keys.onDownPressed: root.step(row.index, 1)
+                Keys.onReturnPressed: row.choose()
+                Keys.onEnterPressed: row.choose()
+                Keys.onSpacePressed: row.choose()
 
                 function choose() {
                     if (!row.selectable) return;
@@ -64,7 +95,8 @@ C.Popup {
                     visible: !row.divider
                     anchors.fill: parent
                     radius: Theme.components.menuItemRadius
-                    color: hover.containsMouse && row.selectable ? Theme.colors.surfaceContainerHigh : "transparent"
+                    color: (hover.containsMouse || row.activeFocus) && row.selectable ? Theme.colors.surfaceContainerHigh
+                                                                                       : "transparent"
                 }
                 Rectangle {
                     id: dot

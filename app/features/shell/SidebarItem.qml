@@ -3,8 +3,8 @@ import Tavu.L10n as L
 import Tavu.Theme
 import Tavu.Widgets
 
-// One section in the sidebar: its icon, label and badge; the selected one highlighted. A click
-// (or the accessible press) activates it.
+// One section in the sidebar: its icon, label and badge; the selected one highlighted. A click,
+// the accessible press, or Return, Enter or Space while it has the keyboard activates it.
 Rectangle {
     id: root
     required property int section
@@ -22,6 +22,10 @@ Rectangle {
     Accessible.selectable: true
     Accessible.selected: root.selected
     Accessible.onPressAction: root.activated()
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.activated()
+    Keys.onEnterPressed: root.activated()
+    Keys.onSpacePressed: root.activated()
 
     TintedSvg {
         id: glyph
@@ -44,6 +48,7 @@ Rectangle {
         anchors { right: parent.right; rightMargin: Theme.sizes.gapMedium; verticalCenter: parent.verticalCenter }
         count: root.badge
     }
+    FocusRing { shown: root.activeFocus }
     MouseArea {
         id: area
         anchors.fill: parent

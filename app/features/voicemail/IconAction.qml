@@ -20,6 +20,10 @@ C.AbstractButton {
     Accessible.onPressAction: root.clicked()
     C.ToolTip.visible: hovered
     C.ToolTip.text: Accessible.name
+    FocusRing {
+        shown: root.visualFocus
+        radius: height / 2
+    }
     background: Rectangle {
         radius: width / 2
         color: root.hovered && root.enabled ? Theme.colors.secondaryContainer : "transparent"

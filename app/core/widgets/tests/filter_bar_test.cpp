@@ -1,4 +1,5 @@
-// The row of pill choices: which pill is highlighted, what a tap reports, labels and inset.
+// The row of pill choices: which pill is highlighted, what a tap and the arrow keys report, what a
+// screen reader meets, labels and inset.
 #include "core/l10n/language.h"
 #include "core/widgets/tests/quick_scene.h"
 #include "core/widgets/window_chrome.h"
@@ -76,6 +77,55 @@ class FilterBarTest : public QObject {
     QCOMPARE(taps.at(0).toString(), reported.toString());
     // The bar reports; only its owner changes the selection.
     QCOMPARE(highlighted(scene), highlight);
+  }
+
+  // Left and Right choose the pill beside the one with the keyboard and move the keyboard there
+  // (mirrored in a right-to-left interface); nothing lies beyond the ends.
+  void arrowsChooseTheNeighbour_data() {
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QVariantList>("reported");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("right, right, right") << false << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
+                                         << QVariantList{u"missed"_qs, u"out"_qs} << 2;
+    QTest::newRow("right, left, left") << false << QList<int>{Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}
+                                       << QVariantList{u"missed"_qs, u"all"_qs} << 0;
+    QTest::newRow("right to left: left") << true << QList<int>{Qt::Key_Left}
+                                         << QVariantList{u"missed"_qs} << 1;
+  }
+  void arrowsChooseTheNeighbour() {
+    QFETCH(bool, rightToLeft);
+    QFETCH(QList<int>, keys);
+    QFETCH(QVariantList, reported);
+    QFETCH(int, focused);
+    if (rightToLeft) tavu::setCurrentLanguage(tavu::AppLanguage::fa);
+    QuickScene scene;
+    QQuickItem *root = scene.load(bar(R"(["all", "missed", "out"])", R"("all")"));
+    QVERIFY(root);
+    scene.key(Qt::Key_Tab);
+    QCOMPARE(scene.view().activeFocusItem(), scene.find("pill0"));
+    for (int key : keys) scene.key(Qt::Key(key));
+    QCOMPARE(root->property("taps").toList(), reported);
+    QCOMPARE(scene.view().activeFocusItem(), scene.find(QStringLiteral("pill%1").arg(focused)));
+  }
+
+  // A screen reader meets the pills as page tabs, the selected one selected, also after a change.
+  void pillsArePageTabs() {
+    QuickScene scene;
+    QQuickItem *root = scene.load(bar(R"(["all", "missed", "out"])", R"("missed")"));
+    QVERIFY(root);
+    auto selected = [&] {
+      QList<bool> out;
+      for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *pill = QAccessible::queryAccessibleInterface(scene.find(QStringLiteral("pill%1").arg(i)));
+        if (!pill || pill->role() != QAccessible::PageTab) return QList<bool>{};
+        out.append(pill->state().selected);
+      }
+      return out;
+    };
+    QCOMPARE(selected(), (QList<bool>{false, true, false}));
+    root->setProperty("selected", u"out"_qs);
+    QCOMPARE(selected(), (QList<bool>{false, false, true}));
   }
 
   void highlightFollowsTheSelection() {

@@ -1,7 +1,8 @@
 // The settings blocks on screen: the card's corners while the last row's menu is open, the
-// destructive title, the select's menu (search box and its focus, "No matches", choosing, its
-// place and height below the row), the switch, and the roomy handheld rows. A screenshot of a
-// section with an open select is kept as test-artifacts/settings_section_open_select.png.
+// destructive title, the keyboard's way through the rows, the select's menu (search box and its
+// focus, "No matches", choosing, its place and height below the row), the switch, and the roomy
+// handheld rows. A screenshot of a section with an open select is kept as
+// test-artifacts/settings_section_open_select.png.
 #include "core/theme/theme.h"
 #include "core/widgets/tests/quick_scene.h"
 #include "core/widgets/window_chrome.h"
@@ -80,7 +81,10 @@ Rectangle {
             objectName: "account"
             width: parent.width
             SettingsRow { objectName: "about"; title: "About"; value: "1.4.2"; tappable: true }
-            SettingsRow { objectName: "signOut"; title: "Sign out"; destructive: true; tappable: true }
+            SettingsRow {
+                objectName: "signOut"; title: "Sign out"; destructive: true; tappable: true
+                onTapped: { picked.push("signOut"); pickedChanged(); }
+            }
             SettingsSelect { objectName: "empty"; title: "Mailbox"; placeholder: "None yet"; options: ListModel {} }
         }
     }
@@ -157,6 +161,33 @@ class SettingsBlocksTest : public QObject {
     QTRY_VERIFY(!menuShown(scene, select));
     QTRY_COMPARE(section->property("lastRowOpen").toBool(), false);
     QCOMPARE(pixelAt(scene, bottomCorner(card)), page);
+  }
+
+  // Tab visits the rows that react (and a row's own switch), never one that does not; Return or
+  // Space on a row taps it. A select's menu opens on its current entry, Down moves on and Return
+  // chooses.
+  void keyboardReachesAndTapsTheRows() {
+    QuickScene scene({420, 900});
+    QQuickItem *root = scene.load(kScreen);
+    QVERIFY(root);
+    const QList<QQuickItem *> chain{rowOf(scene, "line"), scene.find("dndSwitch"), rowOf(scene, "ringtone"),
+                                    scene.find("about"), scene.find("signOut"), rowOf(scene, "line")};
+    for (QQuickItem *next : chain) {
+      scene.key(Qt::Key_Tab);
+      QCOMPARE(scene.view().activeFocusItem(), next);
+    }
+    scene.key(Qt::Key_Space);
+    QTRY_VERIFY(menuShown(scene, "line"));
+    QQuickItem *content = menuContent(scene, "line");
+    QTRY_COMPARE(scene.view().activeFocusItem(), QuickScene::findUnder(content, QStringLiteral("selectEntry1")));
+    scene.key(Qt::Key_Down);
+    QCOMPARE(scene.view().activeFocusItem(), QuickScene::findUnder(content, QStringLiteral("selectEntry2")));
+    scene.key(Qt::Key_Return);
+    QTRY_VERIFY(!menuShown(scene, "line"));
+
+    scene.find("signOut")->forceActiveFocus(Qt::TabFocusReason);
+    scene.key(Qt::Key_Return);
+    QCOMPARE(root->property("picked").toList(), (QVariantList{3, u"signOut"_qs}));
   }
 
   void destructiveTitleInTheErrorColour() {
