@@ -53,7 +53,7 @@ declare -A persian=(
   ["Enter a number"]="شماره${ZWNJ}ای وارد کنید" [Call]="تماس" [Hold]="نگه داشتن" [Resume]="ادامه"
   [Keypad]="صفحه${ZWNJ}کلید" [Transfer]="انتقال" ["Hang up"]="قطع تماس" ["Call back"]="تماس مجدد"
   [Contacts]="مخاطبان" [Inbox]="صندوق ورودی" [Voicemail]="پیام صوتی" [Answer]="پاسخ"
-  ["Call ended"]="تماس پایان یافت" ["Missed call"]="تماس از دست رفته" ["Call Reza Karimi"]="تماس با Reza Karimi"
+  ["Missed call"]="تماس از دست رفته" ["Call Reza Karimi"]="تماس با Reza Karimi"
   ["Latin digits on the keypad"]="ارقام لاتین روی صفحه${ZWNJ}کلید"
 )
 t() { if [[ "$language" == fa ]]; then echo "${persian[$1]}"; else echo "$1"; fi; }
@@ -135,6 +135,7 @@ if [[ "$language" == fa ]]; then
   on_the_right "$(t Contacts)" || fail "the sidebar is not at the window's right: the layout is not mirrored"
   ui wait "$(digits "25") خرداد $(digits 1404)" >/dev/null || fail "the older day's heading is not its Jalali date"
 else
+  on_the_right Contacts && fail "the sidebar is at the window's right in English"
   ui wait "15 Jun 2025" >/dev/null || fail "the older day has no date heading"
 fi
 shoot "${day}_1_signed_in"
