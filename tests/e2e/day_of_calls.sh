@@ -85,7 +85,6 @@ start_probe 1003 --answer --hear "$MIC_HZ"
 start_probe 1004 --ring --hear "$MIC_HZ"
 start_probe 1005 --ring
 
-admin() { curl -fsS -H 'Content-Type: application/json' -d "$2" "$SERVER/admin/$1" >/dev/null; }
 # The day's records: a missed call from 1004 on 15 June 2025 (25 Khordad 1404), and one voicemail,
 # from 1005.
 admin history '{"records": [{"id": "day-1", "direction": "inbound", "callerNumber": "1004", "destinationNumber": "1001",
