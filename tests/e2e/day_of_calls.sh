@@ -235,30 +235,30 @@ ui wait "$(t "Enter a number")" >/dev/null || fail "no idle pad after declining"
 
 # 9. Ctrl+W hides the window to the tray; 1004 calls: Answer in the call banner connects it.
 focus_app || fail "no window"
-window="$(app_window)"
 xdotool key ctrl+w
 for _ in $(seq 1 50); do [[ -z "$(app_window)" ]] && break; sleep 0.1; done
 [[ -z "$(app_window)" ]] || fail "Ctrl+W did not hide the window"
 probe_mark 1004
+log_mark
 probe_say 1004 'call 1001'
-wait_for_log "$log" 'tavu.shell: mode: banner' 200 || fail "no banner for the call from 1004"
+logged 'tavu.shell: mode: banner' 200 || fail "no banner for the call from 1004"
 shoot "${day}_12_banner"
 press "$(t Answer)"
 probe_reports 1004 connected || fail "Answer in the banner did not connect the call"
 probe_reports 1004 "hears $MIC_HZ Hz" || fail "the probe does not hear the program's microphone"
 shoot "${day}_13_answered_in_banner"
-banners="$(grep -c 'tavu.shell: mode: full' "$log" || true)"
+log_mark
 probe_say 1004 hangup
-for _ in $(seq 1 100); do (( $(grep -c 'tavu.shell: mode: full' "$log" || true) > banners )) && break; sleep 0.1; done
+logged 'tavu.shell: mode: full' 200 || fail "the banner was not left when the call ended"
 for _ in $(seq 1 50); do [[ -z "$(app_window)" ]] && break; sleep 0.1; done
 [[ -z "$(app_window)" ]] || fail "the window did not go back to the tray after the call"
 
 # 10. 1005 calls line 1002 and gives up: dunst shows "Missed call"; its "Call back" calls 1005 on
 # line 1002.
 probe_mark 1005
+log_mark
 probe_say 1005 'call 1002'
-wait_for_log "$log" 'Call 1005: ' 300 || fail "the call from 1005 did not ring"
-wait_for_log "$log" 'tavu.shell: mode: banner' 200 || fail "no banner for the call from 1005"
+logged 'tavu.shell: mode: banner' 300 || fail "no banner for the call from 1005"
 probe_say 1005 hangup
 probe_reports 1005 'call ended' || fail "the probe did not give up"
 for _ in $(seq 1 100); do [[ "$(notifications_shown)" == 1 ]] && break; sleep 0.1; done
