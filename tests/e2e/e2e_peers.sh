@@ -21,6 +21,10 @@
 #   fresh_home <work dir> <name>                    an empty data folder for the next start
 #   connect_with <server> <code>                    types both into the connect screen, connects
 #   close_app                                       closes the window and waits for the exit
+#   api_token                                       the test user's token, for a journey's own
+#                                                   reads of the API (fails without one)
+#   dialog_window                                   waits for a window of the program's beside
+#                                                   the main one (a file dialog), activates it
 #   on_private_bus <script> [arguments...]          runs the script again on a session bus of
 #                                                   its own (the program's accessibility bus
 #                                                   with it), unless it runs on one already
@@ -190,6 +194,27 @@ close_app() {
   if kill -0 "$APP_PID" 2>/dev/null; then return 1; fi
   wait "$APP_PID" 2>/dev/null || true
   APP_PID=""
+}
+
+api_token() {
+  local token
+  token="$(curl -fsS -H 'Content-Type: application/json' -d '{"username": "sara", "password": "tavu-test-password"}' \
+    "$SERVER/api/phone/login" | jq -r .token)"
+  [[ -n "$token" && "$token" != null ]] && echo "$token"
+}
+
+dialog_window() {
+  local dialog=""
+  for _ in $(seq 1 100); do
+    dialog="$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r id; do
+      [[ "$id" != "$(app_window)" ]] && xdotool getwindowname "$id" 2>/dev/null | grep -qv '^Tavu$' && echo "$id"
+    done | tail -n 1)"
+    [[ -n "$dialog" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$dialog" ]] || return 1
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  sleep 0.5
 }
 
 on_private_bus() {

@@ -54,10 +54,7 @@ connect_with "$SERVER" "$CODE" || fail "no window to type into"
 wait_for_log "$log" 'tavu.home: section: recents' || fail "no home shell after connecting"
 focus_app || fail "no window"
 xdotool windowsize --sync "$(app_window)" 1280 800 >/dev/null 2>&1 || xdotool windowsize "$(app_window)" 1280 800
-# The journey's own client of the API, to read what the server lists.
-TOKEN="$(curl -fsS -H 'Content-Type: application/json' -d '{"username": "sara", "password": "tavu-test-password"}' \
-  "$SERVER/api/phone/login" | jq -r .token)"
-[[ -n "$TOKEN" && "$TOKEN" != null ]] || fail "no token for the journey's reads"
+TOKEN="$(api_token)" || fail "no token for the journey's reads of what the server lists"
 ui wait Inbox >/dev/null || fail "no Inbox in the sidebar"
 shoot inbox_1_badge
 
@@ -81,22 +78,13 @@ sleep 0.3
 xdotool type --delay 20 "0912 987"
 absent "Reza Karimi" || fail "the search does not narrow the list"
 shoot inbox_3_search
-parec --device=tavu_e2e_speaker.monitor --format=s16le --rate=48000 --channels=1 --raw >"$WORK/clip.raw" &
-rec=$!
-sleep 0.3
+speaker_listen "$WORK/clip.raw"
 press Play
 server_got voicemails "vm-1 mark_read" || fail "the server did not get the message marked heard"
 shoot inbox_4_played
 ui --timeout 10 wait Play >/dev/null || fail "the clip did not end"
-sleep 0.5
-kill "$rec"; wait "$rec" 2>/dev/null || true
-sox -t raw -r 48000 -e signed -b 16 -c 1 "$WORK/clip.raw" "$WORK/clip.wav" silence 1 0.01 2% reverse silence 1 0.01 2% reverse
-heard="$(sox "$WORK/clip.wav" -n stat 2>&1)"
-echo "$heard" >"$ARTEFACTS/inbox_clip_stat.txt"
-hz="$(awk '/Rough +frequency/ {print $3}' <<<"$heard")"
-len="$(awk '/Length/ {print $3}' <<<"$heard")"
-(( hz >= 430 && hz <= 450 )) || fail "the sink heard $hz Hz, not the message's 440 Hz"
-awk -v l="$len" 'BEGIN { exit !(l >= 0.5 && l <= 0.7) }' || fail "the sink heard $len s, not the message's 0.6 s"
+heard="$(speaker_played "$WORK/clip.raw" 440 0.6)" || fail "$heard: the message's own tone"
+cp "$WORK/clip.raw.stat" "$ARTEFACTS/inbox_clip_stat.txt"
 [[ "$(listed voicemails '.voicemails[] | select(.id == "vm-1") | .status')" == read ]] || fail "the server has vm-1 not heard"
 
 # 4. Delete it from its More menu: gone at the server and from the list.

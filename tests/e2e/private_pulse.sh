@@ -41,3 +41,41 @@ stop_pulse() {
   PULSE_PID=""
   unset PULSE_SERVER
 }
+
+# A clip's check: speaker_listen <raw file> records what the speaker plays from then on;
+# speaker_played <raw file> <Hz> <seconds> waits until the sound has come and gone (up to 15 s),
+# ends that recording and holds when, its leading and trailing silence cut off, it was a tone
+# within 10 Hz of <Hz>, from three quarters of <seconds> (a loaded machine loses the first tenth
+# of a second of a stream now and then) to 0.1 s over; else it says what it heard. The sound's
+# statistics are kept in <raw file>.stat.
+speaker_listen() {
+  parec --device=tavu_e2e_speaker.monitor --format=s16le --rate=48000 --channels=1 --raw >"$1" &
+  SPEAKER_REC_PID=$!
+  sleep 0.3
+}
+
+# The sound in the raw recording so far, its silence cut off, as a WAV file.
+speaker_sound() {
+  sox -t raw -r 48000 -e signed -b 16 -c 1 "$1" "$2" silence 1 0.01 2% reverse silence 1 0.01 2% reverse 2>/dev/null
+}
+
+speaker_played() {
+  local hz len last="" now
+  # Done once the sound has a length that two looks 0.4 s apart agree on.
+  for _ in $(seq 1 38); do
+    sleep 0.4
+    speaker_sound "$1" "$1.wav"
+    now="$(soxi -D "$1.wav" 2>/dev/null || echo 0)"
+    [[ "$now" != 0 && "$now" != 0.000000 && "$now" == "$last" ]] && break
+    last="$now"
+  done
+  kill "$SPEAKER_REC_PID" 2>/dev/null || true
+  wait "$SPEAKER_REC_PID" 2>/dev/null || true
+  speaker_sound "$1" "$1.wav"
+  sox "$1.wav" -n stat >"$1.stat" 2>&1
+  read -r hz len < <(awk '/Rough +frequency/ {hz = $3} /Length/ {len = $3} END {print hz + 0, len + 0}' "$1.stat")
+  awk -v hz="$hz" -v len="$len" -v want="$2" -v s="$3" \
+    'BEGIN { exit !(hz >= want - 10 && hz <= want + 10 && len >= s * 0.75 && len <= s + 0.1) }' && return 0
+  echo "the speaker played $hz Hz for $len s, not $2 Hz for $3 s"
+  return 1
+}

@@ -98,17 +98,7 @@ shoot profile_6_renamed
 photo="$WORK/photo.png"
 convert -size 300x200 gradient:'#3a7bd5-#f9d423' "$photo" || fail "no photo to pick"
 press "Add photo"
-dialog=""
-for _ in $(seq 1 100); do
-  dialog="$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r id; do
-    [[ "$id" != "$(app_window)" ]] && xdotool getwindowname "$id" 2>/dev/null | grep -qv '^Tavu$' && echo "$id"
-  done | tail -n 1)"
-  [[ -n "$dialog" ]] && break
-  sleep 0.1
-done
-[[ -n "$dialog" ]] || fail "no file dialog"
-xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-sleep 0.5
+dialog_window || fail "no file dialog"
 shoot profile_7_file_dialog
 xdotool type --delay 20 "$photo"
 ui wait "Profile photo updated." >/dev/null & toast=$!
