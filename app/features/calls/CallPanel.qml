@@ -84,10 +84,15 @@ Item {
 
         enabled: toggle.pressAction !== null && toggle.pressAction !== undefined
         focusPolicy: Qt.TabFocus
+        // The on/off state a screen reader reads: this Qt takes it from the button itself. A click
+        // flips `checked` by itself; the binding to the call's state is put back at once.
+        checkable: true
+        checked: toggle.isOn
         Accessible.name: L.L10n.tr(toggle.label, L.L10n.revision)
-        Accessible.checkable: true
-        Accessible.checked: toggle.isOn
-        onClicked: if (toggle.enabled) toggle.pressAction()
+        onClicked: {
+            toggle.checked = Qt.binding(() => toggle.isOn);
+            if (toggle.enabled) toggle.pressAction();
+        }
         Accessible.onPressAction: if (toggle.enabled) toggle.pressAction()
 
         background: null
