@@ -23,7 +23,7 @@ Rectangle {
 
     // ---- building blocks ----
 
-    // The label above its input.
+    // The label above its input, which carries the label as its accessible name.
     component Field: ColumnLayout {
         id: field
         property string label
@@ -32,6 +32,7 @@ Rectangle {
         spacing: screen.sizes.gapLabel
         L.Text {
             label: field.label
+            Accessible.ignored: true
             color: screen.colors.onSurfaceVariant
             font.family: screenModel.textFont
             font.pixelSize: Theme.labelMedium.size
@@ -39,13 +40,16 @@ Rectangle {
         }
         Item {
             id: holder
+            readonly property string fieldLabel: field.label
             Layout.fillWidth: true
             implicitHeight: screen.sizes.fieldHeight
         }
     }
 
+    // Inside a Field, named by its label.
     component Input: TextField {
         anchors.fill: parent
+        Accessible.name: L.L10n.tr(parent ? parent.fieldLabel : "", L.L10n.revision)
         // Addresses, codes and names read left to right in either language.
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
@@ -86,6 +90,8 @@ Rectangle {
         implicitHeight: screen.sizes.tabHeight
         Accessible.role: Accessible.PageTab
         Accessible.name: L.L10n.tr(tab.text, L.L10n.revision)
+        // A screen reader's press: this Qt's buttons would not click on it by themselves.
+        Accessible.onPressAction: if (tab.enabled) tab.clicked()
         contentItem: Item {
             Row {
                 spacing: screen.sizes.gapSmall
@@ -159,6 +165,7 @@ Rectangle {
         Layout.fillWidth: true
         implicitHeight: screen.sizes.submitHeight
         Accessible.name: L.L10n.tr(submit.text, L.L10n.revision)
+        Accessible.onPressAction: if (submit.enabled) submit.clicked()
         contentItem: L.Text {
             label: submit.text
             horizontalAlignment: Text.AlignHCenter
@@ -183,6 +190,7 @@ Rectangle {
         Layout.fillWidth: true
         implicitHeight: screen.sizes.secondaryButtonHeight
         Accessible.name: L.L10n.tr(secondary.text, L.L10n.revision)
+        Accessible.onPressAction: if (secondary.enabled) secondary.clicked()
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
@@ -225,6 +233,7 @@ Rectangle {
                 enabled: !screen.form.busy
                 opacity: enabled || current ? 1 : 0.5
                 Accessible.name: label
+                Accessible.onPressAction: if (pill.enabled) pill.clicked()
                 onClicked: screenModel.chooseLanguage(code)
                 contentItem: Text {
                     id: pillText
@@ -387,6 +396,7 @@ Rectangle {
                     focusPolicy: Qt.NoFocus
                     readonly property string tip: screen.form.passwordShown ? "Hide password" : "Show password"
                     Accessible.name: L.L10n.tr(tip, L.L10n.revision)
+                    Accessible.onPressAction: if (eye.enabled) eye.clicked()
                     ToolTip.visible: hovered
                     ToolTip.text: L.L10n.tr(tip, L.L10n.revision)
                     onClicked: screen.form.togglePasswordShown()

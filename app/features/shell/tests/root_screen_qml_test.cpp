@@ -2,7 +2,8 @@
 // language change builds the tree anew (the connect screen starts afresh, right to left, with its
 // Persian fonts; a screenshot is kept as test-artifacts/root_connect_persian.png); a sign-in
 // replaces the connect screen by the home shell; a narrow window keeps the typed form
-// (test-artifacts/root_connect_narrow.png).
+// (test-artifacts/root_connect_narrow.png); a screen reader finds each of the connect screen's
+// fields by the label above it, and its press on each button does what a click does.
 #include "features/onboarding/connect_screen_model.h"
 #include "core/navigation/navigation.h"
 #include "features/shell/home_shell_model.h"
@@ -10,9 +11,15 @@
 #include "features/settings/settings_view_model.h"
 #include "root_view.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
@@ -34,6 +41,31 @@ class RootScreenQmlTest : public testing::RootViewTest {
   template <class T>
   QList<T *> shown() const {
     return view->rootObject()->findChildren<T *>();
+  }
+  // The shown element of that accessible name and role, as a screen reader finds it.
+  static QAccessibleInterface *accessible(QQuickItem *item, const QString &name, QAccessible::Role role) {
+    if (!item->isVisible()) return nullptr;
+    QAccessibleInterface *found = QAccessible::queryAccessibleInterface(item);
+    if (found && found->role() == role && found->text(QAccessible::Name) == name) return found;
+    for (QQuickItem *child : item->childItems())
+      if (QAccessibleInterface *below = accessible(child, name, role)) return below;
+    return nullptr;
+  }
+  QAccessibleInterface *accessible(const char *name, QAccessible::Role role) const {
+    return accessible(qobject_cast<QQuickItem *>(view->rootObject()), QLatin1String(name), role);
+  }
+  // What the shown text field of that accessible name holds; none without such a field.
+  std::optional<QString> fieldText(const char *name) const {
+    QAccessibleInterface *field = accessible(name, QAccessible::EditableText);
+    if (!field) return std::nullopt;
+    QAccessibleTextInterface *text = field->textInterface();
+    return text ? text->text(0, text->characterCount()) : QString();
+  }
+  void pressAccessible(const char *name, QAccessible::Role role) const {
+    QTRY_VERIFY2(accessible(name, role), name);
+    QAccessibleInterface *control = accessible(name, role);
+    QVERIFY2(control->actionInterface(), name);
+    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   }
 
  private slots:
@@ -73,6 +105,40 @@ class RootScreenQmlTest : public testing::RootViewTest {
     QCOMPARE(shown<ConnectScreenModel>(), QList<ConnectScreenModel *>{screen});
     QCOMPARE(screen->form()->server(), QStringLiteral("pbx.example.com"));
     QVERIFY(keep(QStringLiteral("root_connect_narrow.png")));
+  }
+
+  void eachFieldIsNamedByItsLabel() {
+    QTRY_COMPARE(shown<ConnectScreenModel>().size(), 1);
+    ConnectForm *form = shown<ConnectScreenModel>().first()->form();
+    form->setServer(QStringLiteral("pbx.example.com"));
+    form->codeEdited(QStringLiteral("1234-5678"));
+    QTRY_COMPARE(fieldText("Tavu server"), QStringLiteral("pbx.example.com"));
+    QCOMPARE(fieldText("Connection code"), QStringLiteral("1234-5678"));
+    QCOMPARE(fieldText("Username"), std::nullopt);  // the password mode's fields are hidden
+    form->selectMode(ConnectForm::Mode::Password);
+    form->setUsername(QStringLiteral("sara"));
+    QTRY_COMPARE(fieldText("Username"), QStringLiteral("sara"));
+    QVERIFY(fieldText("Password"));
+    QCOMPARE(fieldText("Connection code"), std::nullopt);
+  }
+
+  // A screen reader's press on the connect screen's buttons does what a click does.
+  void aScreenReaderPressesTheButtons() {
+    QTRY_COMPARE(shown<ConnectScreenModel>().size(), 1);
+    ConnectForm *form = shown<ConnectScreenModel>().first()->form();
+    pressAccessible("Sign in", QAccessible::Button);
+    QTRY_COMPARE(form->mode(), ConnectForm::Mode::Password);
+    pressAccessible("Show password", QAccessible::Button);
+    QTRY_VERIFY(form->passwordShown());
+    pressAccessible("Connection code", QAccessible::Button);
+    QTRY_COMPARE(form->mode(), ConnectForm::Mode::Code);
+    pressAccessible("Connect", QAccessible::Button);
+    QTRY_COMPARE(form->error(), QStringLiteral("Enter your Tavu server address."));
+    QGuiApplication::clipboard()->setText(QStringLiteral("tavu://provision?server=%1&code=%2")
+                                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(run->session.phone.address())),
+                                                   run->session.phone.connectionCode()));
+    pressAccessible("Paste connection link", QAccessible::Button);
+    QTRY_COMPARE(shown<HomeShellModel>().size(), 1);
   }
 
   void signingInReplacesTheConnectScreen() {
