@@ -30,7 +30,7 @@ PACKAGES=(
   rtpengine-daemon
   # windows, screens, sound, notifications and the accessibility bus for end-to-end tests
   xvfb xauth openbox x11-utils xdotool imagemagick dbus dbus-x11 pulseaudio pulseaudio-utils
-  dunst trayer
+  dunst trayer xclip
   at-spi2-core gir1.2-atspi-2.0 python3-gi
   sox espeak-ng fonts-dejavu-core
   # Windows-only code: cross-compiler and Wine

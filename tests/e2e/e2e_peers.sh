@@ -125,8 +125,9 @@ logged() {
 
 admin() { curl -fsS -H 'Content-Type: application/json' -d "$2" "$SERVER/admin/$1" >/dev/null; }
 
+# Empty (and no failure, which would end a journey under pipefail) while no window shows yet.
 app_window() {
-  xdotool search --onlyvisible --name '^Tavu$' 2>/dev/null | tail -n 1
+  xdotool search --onlyvisible --name '^Tavu$' 2>/dev/null | tail -n 1 || true
 }
 
 focus_app() {

@@ -120,6 +120,9 @@ def focus(node):
 
 
 def text_of(node):
+    """The text a field holds; None for an element that is no field (a tab of the same name)."""
+    if node.get_role() not in (Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT):
+        return None
     return node.get_text(0, node.get_character_count())
 
 
