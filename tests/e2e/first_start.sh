@@ -51,6 +51,7 @@ shoot first_start_1_connect_screen
 link="tavu://provision?server=$(jq -rn --arg s "$SERVER" '$s|@uri')&code=$CODE"
 printf '%s' "$link" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
 clip_pid=$!
+for _ in $(seq 1 50); do [[ "$(xclip -selection clipboard -o 2>/dev/null)" == "$link" ]] && break; sleep 0.1; done
 xdotool key Tab ctrl+v
 holds() {  # <field> <text>: waits for the field to hold the text
   for _ in $(seq 1 20); do [[ "$(ui --timeout 2 text "$1")" == "$2" ]] && return 0; sleep 0.2; done
