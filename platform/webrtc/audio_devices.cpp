@@ -126,7 +126,7 @@ QString AudioDevices::inUse(const QString &chosen, const QString &kind) const {
 // The choices stay; what changes is whether each chosen device is there to be used.
 void AudioDevices::devicesChanged() {
   const QString input = inputInUse();
-  const QString output = inUse(output_, QStringLiteral("audiooutput"));
+  const QString output = outputInUse();
   try {
     refresh();
   } catch (const AudioDeviceError &e) {
@@ -137,7 +137,7 @@ void AudioDevices::devicesChanged() {
     qCInfo(lcMedia) << "the chosen microphone" << input_ << (input.isEmpty() ? "is back" : "went away");
     emit inputChanged();
   }
-  if (inUse(output_, QStringLiteral("audiooutput")) != output) {
+  if (outputInUse() != output) {
     qCInfo(lcMedia) << "the chosen speaker" << output_ << (output.isEmpty() ? "is back" : "went away");
     emit outputChanged();
   }
@@ -181,8 +181,8 @@ GstElement *AudioDevices::createSource(bool systemDefault) {
   return gst_element_factory_make("autoaudiosrc", nullptr);
 }
 
-GstElement *AudioDevices::createSink() {
-  if (GstDevice *d = isDefault(output_) ? nullptr : find(output_, QStringLiteral("audiooutput")))
+GstElement *AudioDevices::createSink(bool systemDefault) {
+  if (GstDevice *d = systemDefault || isDefault(output_) ? nullptr : find(output_, QStringLiteral("audiooutput")))
     if (GstElement *e = gst_device_create_element(d, nullptr)) return e;
   return gst_element_factory_make("autoaudiosink", nullptr);
 }

@@ -54,10 +54,11 @@ class AudioDevices : public QObject {
   QString selectedOutput() const { return output_; }
   // The chosen device while it is there, else empty (the system default).
   QString inputInUse() const { return inUse(input_, QStringLiteral("audioinput")); }
+  QString outputInUse() const { return inUse(output_, QStringLiteral("audiooutput")); }
 
   // A new element for the device in use, or for the system default.
   GstElement *createSource(bool systemDefault = false);
-  GstElement *createSink();
+  GstElement *createSink(bool systemDefault = false);
 
  signals:
   // The device that calls should use now (a choice, or a chosen device gone or back).

@@ -1,7 +1,8 @@
 // A device chosen during a call takes the old one's place in the running pipeline, without a
 // new offer: the microphone at once (its own thread stops with it), the speaker once the
-// playback chain is held still in front of it. A microphone that stopped (its device went away)
-// is replaced by the system's default the same way.
+// playback chain is held still in front of it (the speaker plays on a thread of its own, so the
+// mixer still pushes when the speaker has stopped). A microphone or a speaker that stopped (its
+// device went away) is replaced by the system's default the same way.
 
 // GLib headers first: they use the word Qt defines as the signals keyword.
 #include <gst/gst.h>
@@ -10,6 +11,8 @@
 #include "platform/webrtc/media_chains.h"
 #include "platform/webrtc/session_hook.h"
 #include "platform/webrtc/webrtc_media_session.h"
+
+#include <utility>
 
 namespace tavu::media {
 
@@ -57,8 +60,13 @@ void WebRtcMediaSession::replaceSource(bool systemDefault) {
   qCInfo(lcMedia) << "microphone switched";
 }
 
-void WebRtcMediaSession::replaceSink() {
-  if (phase_ == Phase::Closed || !sink_ || !play_.feed || sinkBlock_) return;  // a swap under way takes the newest choice
+void WebRtcMediaSession::replaceSink(bool systemDefault) {
+  if (phase_ == Phase::Closed || !sink_ || !play_.feed) return;
+  if (systemDefault) sinkToDefault_ = true;
+  if (sinkBlock_) return;  // a swap under way takes the newest choice
+  // A chosen device gone while the call was already on the default changes nothing.
+  if (!sinkToDefault_ && options_.devices && !options_.makeSink && options_.devices->outputInUse() == sinkDevice_)
+    return;
   // The mixer pushes all the time (its silent input sees to that), so the probe fires within
   // one buffer; the streaming thread only posts and then waits in the probe until the loop has
   // put the new sink in place.
@@ -82,9 +90,11 @@ void WebRtcMediaSession::finishSinkSwap() {
   if (phase_ == Phase::Closed || !sinkBlock_) return;
   GstPad *pad = gst_element_get_static_pad(play_.feed, "src");
   GstElement *next = nullptr;
+  const QString previous = sinkDevice_;
   try {
-    next = makeSinkElement();
+    next = makeSinkElement(std::exchange(sinkToDefault_, false));
   } catch (const MediaError &e) {
+    sinkDevice_ = previous;
     qCWarning(lcMedia) << "no element for the chosen speaker:" << e.what();
   }
   if (next) {

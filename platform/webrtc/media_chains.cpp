@@ -82,6 +82,17 @@ void useDevicePeriod(GstElement *device, std::chrono::milliseconds period) {
       new gint64(periodUs), [](gpointer data, GClosure *) { delete static_cast<gint64 *>(data); }, GConnectFlags(0));
 }
 
+GstElement *speakerEnd(GstElement *device) {
+  GstElement *bin = gst_bin_new(nullptr);
+  GstElement *queue = make("queue");
+  gst_util_set_object_arg(G_OBJECT(queue), "leaky", "downstream");
+  addChain(bin, {queue, device});
+  GstPad *pad = gst_element_get_static_pad(queue, "sink");
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad));
+  gst_object_unref(pad);
+  return bin;
+}
+
 PlaybackChain addPlayback(GstElement *pipeline, GstElement *sink, const QString &echoProbe, int jitterLatencyMs) {
   PlaybackChain chain;
   GstElement *silence = make("audiotestsrc");

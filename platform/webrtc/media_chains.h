@@ -1,7 +1,7 @@
 #pragma once
 // The element chains of a call's pipeline, built into it and linked (not yet started):
 //
-//   playback:  silence (keeps it live) ─ audiomixer ! volume(hold) ! [echo probe] ! sink
+//   playback:  silence (keeps it live) ─ audiomixer ! volume(hold) ! [echo probe] ! [queue ! sink]
 //   send:      source ! [webrtcdsp] ! volume(mute) ! encoder ! payloader ─┐
 //                            rtpdtmfsrc (digits) ─ rtpdtmfmux ! valve(hold) ! webrtcbin
 //   receive:   webrtcbin ! depayloader ! decoder ─ audiomixer
@@ -39,6 +39,12 @@ void syncChain(const std::vector<GstElement *> &chain);
 // element a bin makes inside it later (autoaudiosrc and autoaudiosink pick theirs when they
 // open). Zero leaves the element's own.
 void useDevicePeriod(GstElement *device, std::chrono::milliseconds period);
+
+// The speaker's end of the playback chain: the device behind a queue that drops the oldest audio
+// when full. The device plays on the queue's thread, so a device that stops for good (its
+// sound card gone) holds only that thread, and the mixer keeps running until the end is
+// replaced; its errors come from inside this bin.
+GstElement *speakerEnd(GstElement *device);
 
 struct PlaybackChain {
   GstElement *mixer = nullptr;   // where received audio goes

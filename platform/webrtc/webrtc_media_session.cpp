@@ -71,7 +71,7 @@ WebRtcMediaSession::WebRtcMediaSession(const WebRtcMediaOptions &options, const 
     if (!options_.makeSource)
       QObject::connect(options_.devices, &AudioDevices::inputChanged, this, [this] { replaceSource(); });
     if (!options_.makeSink)
-      QObject::connect(options_.devices, &AudioDevices::outputChanged, this, &WebRtcMediaSession::replaceSink);
+      QObject::connect(options_.devices, &AudioDevices::outputChanged, this, [this] { replaceSink(); });
   }
 }
 
@@ -109,13 +109,14 @@ GstElement *WebRtcMediaSession::makeSourceElement(bool systemDefault) {
   return e;
 }
 
-GstElement *WebRtcMediaSession::makeSinkElement() {
+GstElement *WebRtcMediaSession::makeSinkElement(bool systemDefault) {
+  sinkDevice_ = options_.devices && !systemDefault ? options_.devices->outputInUse() : QString();
   GstElement *e = options_.makeSink ? options_.makeSink()
-                  : options_.devices  ? options_.devices->createSink()
+                  : options_.devices  ? options_.devices->createSink(systemDefault)
                                       : gst_element_factory_make("autoaudiosink", nullptr);
   if (!e) throw MediaError(kWebRtcError, QStringLiteral("no speaker to play the call"));
   useDevicePeriod(e, options_.devicePeriod);
-  return e;
+  return speakerEnd(e);
 }
 
 void WebRtcMediaSession::buildPipeline() {
@@ -341,6 +342,13 @@ void WebRtcMediaSession::handleBusMessage(GstMessage *message) {
       if (fromSource && options_.devices && !options_.makeSource && microphone_.hasFlowed()) {
         qCInfo(lcMedia) << "the microphone stopped; going over to the system default";
         replaceSource(true);
+        break;
+      }
+      // So does a chosen speaker whose stream the sound system ended.
+      const bool fromSink = sink_ && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(sink_));
+      if (fromSink && options_.devices && !options_.makeSink && !sinkDevice_.isEmpty()) {
+        qCInfo(lcMedia) << "the speaker stopped; going over to the system default";
+        replaceSink(true);
         break;
       }
       fail(fromSource ? QStringLiteral("User Denied Media Access") : kWebRtcError, text);

@@ -86,11 +86,11 @@ class WebRtcMediaSession : public sipua::MediaSession {
   void addRemoteCandidates(const QString &sdp);
   void watchDtls();
   GstElement *makeSourceElement(bool systemDefault = false);
-  GstElement *makeSinkElement();
+  GstElement *makeSinkElement(bool systemDefault = false);
   // A device chosen during the call, or the default in place of one that went away
   // (device_swap.cpp).
   void replaceSource(bool systemDefault = false);
-  void replaceSink();
+  void replaceSink(bool systemDefault = false);
   void finishSinkSwap();
 
   // Where the session is: open, failed (its media shut, its failure reported) or closed.
@@ -115,8 +115,10 @@ class WebRtcMediaSession : public sipua::MediaSession {
   SendChain send_;  // built once negotiated
   GstElement *source_ = nullptr;
   QString sourceDevice_;  // the chosen device the source was made for; empty: the default
-  GstElement *sink_ = nullptr;
+  GstElement *sink_ = nullptr;  // the speaker's end (speakerEnd)
+  QString sinkDevice_;  // the chosen device the sink was made for; empty: the default
   unsigned long sinkBlock_ = 0;  // the probe holding the playback chain during a swap
+  bool sinkToDefault_ = false;  // the swap under way takes the system default
   MicrophoneWatch microphone_;
   DtmfSender dtmf_;
   QString probeName_;

@@ -1,8 +1,8 @@
 // Smoke test through a real sound server: a private PulseAudio with null sinks and sources,
 // started and stopped by the test. Lists the devices, selects them, and plays a call's audio
 // into a null sink, where its monitor hears the far end's tone; switches the microphone and the
-// speaker while a call runs, and away from a microphone unplugged during it and back. Skips when
-// PulseAudio cannot run here.
+// speaker while a call runs, and away from a microphone or a speaker unplugged during it and
+// back. Skips when PulseAudio cannot run here.
 
 // GLib headers first: they use the word Qt defines as the signals keyword.
 #include <gst/gst.h>
@@ -225,11 +225,39 @@ class WebRtcPulseTest : public QObject {
     QVERIFY(b.failures.isEmpty());
   }
 
+  // The chosen speaker unplugged during a call: the server ends its stream, and the call plays
+  // on the system default instead of ending, then on the chosen speaker again once it is back.
+  void aSpeakerThatGoesAwayGivesWayToTheDefaultUntilItIsBack() {
+    AudioDevices devices;
+    list(devices);
+    await(devices.selectAudioOutput(kSink2));
+    const auto speaker1 = ServerPipe::ear(kSink + QStringLiteral(".monitor"));
+    CallEnd a(440);
+    CallEnd b(1000, onDevices(devices));
+    connectCall(a, b);
+    {
+      const auto speaker2 = ServerPipe::ear(kSink2 + QStringLiteral(".monitor"));
+      QTRY_VERIFY_WITH_TIMEOUT(speaker2->meter.hears(a.tone), 15000);
+      QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.silent(), 10000);
+    }
+
+    QCOMPARE(unplugSink2(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.hears(a.tone), 10000);
+    QCOMPARE(devices.selectedOutput(), kSink2);
+    QVERIFY(b.failures.isEmpty());
+
+    QCOMPARE(plugSink2(), QString());
+    const auto speaker2 = ServerPipe::ear(kSink2 + QStringLiteral(".monitor"));
+    QTRY_VERIFY_WITH_TIMEOUT(speaker2->meter.hears(a.tone), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.silent(), 10000);
+    QVERIFY(a.failures.isEmpty());
+    QVERIFY(b.failures.isEmpty());
+  }
+
  private:
   // A second speaker and two microphones that carry a tone the test plays into their feeds.
   QString addSwitchDevices() {
     const QList<std::pair<const char *, QString>> modules = {
-        {"module-null-sink", QStringLiteral("sink_name=%1 sink_properties=device.description=TavuTestSink2").arg(kSink2)},
         {"module-null-sink", QStringLiteral("sink_name=%1").arg(kFeed1)},
         {"module-null-sink", QStringLiteral("sink_name=%1").arg(kFeed2)},
         {"module-remap-source", QStringLiteral("source_name=%1 master=%2.monitor "
@@ -238,6 +266,7 @@ class WebRtcPulseTest : public QObject {
     for (const auto &[module, arguments] : modules)
       if (QString problem = pulse_.load(QString::fromLatin1(module), arguments); !problem.isEmpty()) return problem;
     if (QString problem = plugToneMic2(); !problem.isEmpty()) return problem;
+    if (QString problem = plugSink2(); !problem.isEmpty()) return problem;
     return pulse_.setDefaults(kSink, kToneMic1);
   }
   // The second tone microphone comes and goes as a device that is plugged in and out.
@@ -248,9 +277,17 @@ class WebRtcPulseTest : public QObject {
                        &toneMic2Module_);
   }
   QString unplugToneMic2() { return pulse_.unload(toneMic2Module_); }
+  // So does the second speaker.
+  QString plugSink2() {
+    return pulse_.load(QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=%1 sink_properties=device.description=TavuTestSink2").arg(kSink2),
+                       &sink2Module_);
+  }
+  QString unplugSink2() { return pulse_.unload(sink2Module_); }
 
   PrivatePulse pulse_;
   int toneMic2Module_ = -1;
+  int sink2Module_ = -1;
 };
 
 QTEST_GUILESS_MAIN(WebRtcPulseTest)
