@@ -21,6 +21,8 @@
 #   fresh_home <work dir> <name>                    an empty data folder for the next start
 #   connect_with <server> <code>                    types both into the connect screen, connects
 #   close_app                                       closes the window and waits for the exit
+#   quit_with_ctrl_q                                Ctrl+Q ends the program, without a failure
+#                                                   (else the journey fails)
 #   api_token                                       the test user's token, for a journey's own
 #                                                   reads of the API (fails without one)
 #   dialog_window                                   waits for a window of the program's beside
@@ -216,6 +218,14 @@ dialog_window() {
   [[ -n "$dialog" ]] || return 1
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
   sleep 0.5
+}
+
+quit_with_ctrl_q() {
+  xdotool key ctrl+q
+  for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$APP_PID" 2>/dev/null && fail "Ctrl+Q did not end the program"
+  wait "$APP_PID" || fail "the program ended with a failure after Ctrl+Q"
+  APP_PID=""
 }
 
 on_private_bus() {

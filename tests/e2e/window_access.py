@@ -11,6 +11,12 @@
   window_access.py --pid <pid> [--timeout <s>] text <name>      prints the text in the named field
   window_access.py --pid <pid> [--timeout <s>] where <name>     prints "x y width height" of the
                                                                 shown element in its window
+  window_access.py --pid <pid> [--timeout <s>] focused          prints the role and the name of
+                                                                the control with the keyboard
+                                                                ("push button: Call")
+  window_access.py --pid <pid> [--timeout <s>] tab <role: name>  presses Tab (xdotool, at most 60
+                                                                times) until that control has the
+                                                                keyboard; prints each one met
   window_access.py --pid <pid> dump                             prints what is shown, as a tree,
                                                                 with each element's states
 
@@ -19,6 +25,7 @@ must run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on a session bus that the at-sp
 """
 import argparse
 import re
+import subprocess
 import sys
 import time
 import warnings
@@ -119,6 +126,45 @@ def focus(node):
     return True if node.grab_focus() and node.get_state_set().contains(Atspi.StateType.FOCUSED) else None
 
 
+def described(node):
+    """The element's role name, name and state names (as AT-SPI gives them: "push button",
+    "page tab"; "focused", "selected", "checked")."""
+    states = {Atspi.StateType(state).value_nick for state in node.get_state_set().get_states()}
+    return node.get_role_name(), name_of(node), states
+
+
+def focused(app):
+    """The shown control with the keyboard focus, as its role and name; None when nothing has it.
+    (A focus scope that holds the focus, but is no control itself, reports it too.)"""
+    found = None
+    for _, node in shown(app):
+        try:
+            role, name, states = described(node)
+        except gi.repository.GLib.Error:
+            continue
+        if "focused" in states and "focusable" in states:
+            found = role, name
+    return found
+
+
+def focus_shown(app):
+    found = focused(app)
+    return "%s: %s" % found if found else None
+
+
+def tab_to(pid, wanted):
+    """Presses Tab until the control with the keyboard matches `wanted` ("role: name", a pattern
+    of the whole); True once it does. After each press it waits a moment for the keyboard to leave the control it was on."""
+    now = poll(pid, 1, focus_shown)
+    for _ in range(60):
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        now = poll(pid, 3, lambda app: (lambda shown: shown if shown != now else None)(focus_shown(app))) or now
+        print(now)
+        if re.fullmatch(wanted, now or ""):
+            return True
+    return None
+
+
 def text_of(node):
     """The text a field holds; None for an element that is no field (a tab of the same name)."""
     if node.get_role() not in (Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT):
@@ -136,7 +182,7 @@ def main():
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--timeout", type=float, default=30)
     parser.add_argument("--last", action="store_true")
-    parser.add_argument("command", choices=["press", "focus", "wait", "match", "text", "where", "dump"])
+    parser.add_argument("command", choices=["press", "focus", "wait", "match", "text", "where", "focused", "tab", "dump"])
     parser.add_argument("what", nargs="?", default="")
     args = parser.parse_args()
 
@@ -158,6 +204,12 @@ def main():
         found = poll(args.pid, args.timeout, matching)
         if found is not None:
             print(found)
+    elif args.command == "tab":
+        found = tab_to(args.pid, args.what)
+    elif args.command == "focused":
+        found = poll(args.pid, args.timeout, focus_shown)
+        if found is not None:
+            print(found)
     elif args.command in ("text", "where"):
         read = text_of if args.command == "text" else extents
         found = poll(args.pid, args.timeout, lambda app: first(app, args.what, read))
@@ -168,8 +220,8 @@ def main():
         found = app
         if app is not None:
             for depth, node in shown(app):
-                states = [Atspi.StateType(state).value_nick for state in node.get_state_set().get_states()]
-                print("  " * depth + "[%s] %r %s" % (node.get_role_name(), name_of(node), " ".join(states)))
+                role, name, states = described(node)
+                print("  " * depth + "[%s] %r %s" % (role, name, " ".join(sorted(states))))
     if found is None:
         print("window_access: %s %r: not found within %g s" % (args.command, args.what, args.timeout), file=sys.stderr)
         return 1
