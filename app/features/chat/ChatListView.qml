@@ -42,7 +42,7 @@ Item {
             visible: chats.face === ChatListModel.List
             clip: true
             model: chats.conversations
-            footer: Item { width: 1; height: FloatingNav.clearance + Theme.sizes.chatListClearance }
+            bottomMargin: FloatingNav.clearance + Theme.sizes.chatListClearance
             delegate: ChatRowItem {
                 width: ListView.view.width
                 onChosen: chats.select(conversationId)

@@ -90,8 +90,8 @@ FocusScope {
             verticalLayoutDirection: ListView.BottomToTop
             model: chat.rows
             reuseItems: true
-            header: Item { width: 1; height: Theme.sizes.gapSmall }
-            footer: Item { width: 1; height: Theme.sizes.gapSmall }
+            topMargin: Theme.sizes.gapSmall
+            bottomMargin: Theme.sizes.gapSmall
             delegate: ChatBubble {
                 width: ListView.view.width
                 onSeenRequested: (messageId) => chat.showSeen(messageId)

@@ -14,7 +14,7 @@ ListView {
     flickableDirection: Flickable.VerticalFlick
     boundsBehavior: Flickable.DragAndOvershootBounds
     model: root.viewModel.people
-    footer: Item { width: 1; height: FloatingNav.clearance }
+    bottomMargin: FloatingNav.clearance
     delegate: DirectoryRowItem {
         width: ListView.view.width
         onCallRequested: root.viewModel.call(extension)

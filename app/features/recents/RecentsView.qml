@@ -114,6 +114,12 @@ Item {
             list: RecentsList {
                 history: recents
                 onDetails: (recordId) => details.show(recents.details(recordId))
+                // Made here, where components are not bound to their file: a list's footer
+                // from a file with bound components is never made.
+                footer: RecentsFooter {
+                    width: ListView.view ? ListView.view.width : 0
+                    history: recents
+                }
             }
         }
     }

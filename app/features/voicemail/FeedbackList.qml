@@ -14,8 +14,8 @@ ListView {
     clip: true
     boundsBehavior: Flickable.DragOverBounds
     model: root.viewModel.rows
-    header: Item { width: 1; height: Theme.sizes.gapSmall }
-    footer: Item { width: 1; height: FloatingNav.clearance }
+    topMargin: Theme.sizes.gapSmall
+    bottomMargin: FloatingNav.clearance
     delegate: FeedbackCard {
         id: card
         objectName: "feedbackCard_" + card.recordingId

@@ -15,7 +15,7 @@ ListView {
     clip: true
     boundsBehavior: Flickable.DragOverBounds
     model: root.viewModel.rows
-    footer: Item { width: 1; height: FloatingNav.clearance }
+    bottomMargin: FloatingNav.clearance
     delegate: Item {
         id: entry
         required property bool heading

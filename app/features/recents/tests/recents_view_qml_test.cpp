@@ -1,0 +1,82 @@
+// The Calls section as QML, offscreen, against the test telephone system: with a further page of
+// the history on the server, the list ends in "Load more", which asks for that page. The list
+// rows live in a file with bound components, where a list's own footer is never made.
+
+#include "core/data/tests/data_fixture.h"
+#include "platform/assets/asset_paths.h"
+#include "quick_scene.h"
+
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Tavu_RecentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
+
+using namespace tavu;
+using testing::DataFixture;
+using testing::Json;
+using testing::QuickScene;
+
+namespace {
+
+const QByteArray kHistory = "/api/phone/history";
+
+const QByteArray kScene = R"(
+import QtQuick
+import Tavu.Recents
+Rectangle {
+    color: "white"
+    RecentsView { anchors.fill: parent }
+}
+)";
+
+// `count` answered outgoing calls a minute apart.
+Json history(int count) {
+  Json calls = Json::array();
+  const qint64 start = QDateTime(QDate(2026, 3, 2), QTime(11, 0)).toSecsSinceEpoch();
+  for (int i = 1; i <= count; ++i)
+    calls.push_back(Json::object({{"id", "c" + std::to_string(i)}, {"direction", "outbound"}, {"callerNumber", "1001"},
+                                  {"destinationNumber", "0935000" + std::to_string(1000 + i)}, {"disposition", "ANSWERED"},
+                                  {"outcome", "ANSWERED"}, {"startedAt", start - 60 * i}, {"duration", 30}}));
+  return calls;
+}
+
+}  // namespace
+
+class RecentsViewQmlTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<DataFixture> f;
+  std::unique_ptr<QuickScene> scene;
+
+ private slots:
+  void initTestCase() {
+    if (const QString source = qEnvironmentVariable("TAVU_SOURCE_DIR"); !source.isEmpty())
+      platform::setAssetsRoot(source + QStringLiteral("/assets"));
+  }
+  void cleanup() {
+    scene.reset();
+    f.reset();
+  }
+
+  void loadMoreEndsTheListAndAsksTheNextPage() {
+    f = std::make_unique<DataFixture>();
+    f->clock->setNow(QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
+    QVERIFY(f->admin(QStringLiteral("/admin/history"), Json::object({{"records", history(8)}, {"pageSize", 4}})));
+    f->signIn();
+    scene = std::make_unique<QuickScene>(QSize{480, 1200});
+    f->c->attachTo(*scene->view().engine());
+    QVERIFY(scene->load(kScene));
+    const auto loadMore = [&] { return scene->find(QStringLiteral("loadMore")); };
+    QVERIFY(QTest::qWaitFor([&] { return loadMore() && loadMore()->isVisible(); }, 5000));
+    QCOMPARE(f->requestsTo(kHistory), 1);
+    scene->click(loadMore());
+    QTRY_COMPARE(f->requestsTo(kHistory), 2);
+  }
+};
+
+QTEST_MAIN(RecentsViewQmlTest)
+#include "recents_view_qml_test.moc"
