@@ -11,7 +11,8 @@
 #     them;
 #   - a voicemail played (its tone in the speaker, heard at the server) and deleted (gone at the
 #     server and from the list); a feedback recording played;
-#   - a colleague's chat message notified by dunst, opened from the notification and answered.
+#   - a colleague's chat message notified by dunst, opened from the notification and answered;
+#     the program then quits with that conversation open.
 # Screenshots of every step are kept.
 #
 #   messages_and_presence.sh <tavu program> <artefacts folder> <tavu-phone-system program>
@@ -29,10 +30,7 @@ fail() {
   exit 1
 }
 JOURNEY_SCREEN=1600x900 begin_journey "$@" || fail "peers"
-# The program freezes once the Inbox goes away while a conversation is open beside the chat list
-# (leaving the Inbox, or quitting): the journey ends with that conversation open, and ends the
-# program itself.
-trap 'kill -KILL ${APP_PID:-} ${DUNST_PID:-} 2>/dev/null; stop_peers; stop_pulse; stop_accessibility; stop_xvfb; rm -rf "$WORK"' EXIT
+trap 'kill ${DUNST_PID:-} 2>/dev/null; stop_peers; stop_pulse; stop_accessibility; stop_xvfb; rm -rf "$WORK"' EXIT
 start_pulse "$WORK/pulse" 660 || fail "no sound server"
 start_accessibility  # the program's session bus: dunst serves notifications on it too
 shown="$WORK/shown.txt"  # what each notification of the program said: its summary, then its body
@@ -197,4 +195,6 @@ xdotool key Return
 server_got inbox/messages '{"body": "Yes, I will"}' || fail "the reply did not reach the server"
 ui wait "Yes, I will" >/dev/null || fail "the reply is not in the conversation"
 shoot messages_13_chat_replied
+# With that conversation open beside the list the program quits as usual.
+close_app || fail "the program did not quit with the conversation open"
 echo "messages and presence passed"

@@ -109,5 +109,8 @@ FocusScope {
         model: chat
     }
 
+    // The messages' list lets go of its rows before the screen is taken down: a list that grows
+    // from the bottom, once its rows were replaced, hangs the program when it goes with them.
+    Component.onDestruction: messages.model = null
     Component.onCompleted: if (WindowChrome.isDesktop) Qt.callLater(composer.focusInput)
 }

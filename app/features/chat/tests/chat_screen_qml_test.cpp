@@ -1,0 +1,89 @@
+// The chat tab as QML, offscreen, against the test telephone system: a conversation open beside
+// the list, a colleague's message arriving in it and the user's reply sent, and then the page
+// going away as when the user leaves the inbox or quits. The page has to go at once: the
+// messages' list, growing from the bottom, hung there once its rows had been replaced.
+
+#include "core/api/event_topics.h"
+#include "core/chat/chat_selections.h"
+#include "core/data/tests/data_fixture.h"
+#include "core/widgets/window_chrome.h"
+#include "platform/assets/asset_paths.h"
+#include "quick_scene.h"
+
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Tavu_ChatPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
+
+using namespace tavu;
+using testing::DataFixture;
+using testing::Json;
+using testing::QuickScene;
+
+namespace {
+
+const QByteArray kScene = R"(
+import QtQuick
+import Tavu.Chat
+Rectangle {
+    color: "white"
+    ChatListView { anchors.fill: parent }
+}
+)";
+
+}  // namespace
+
+class ChatScreenQmlTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<DataFixture> f;
+  std::unique_ptr<QuickScene> scene;
+
+  int rows() {
+    auto *messages = scene->find(QStringLiteral("chatMessages"));
+    return messages ? messages->property("count").toInt() : -1;
+  }
+
+ private slots:
+  void initTestCase() {
+    setDesktopFlavour(true);
+    if (const QString source = qEnvironmentVariable("TAVU_SOURCE_DIR"); !source.isEmpty())
+      platform::setAssetsRoot(source + QStringLiteral("/assets"));
+  }
+  void cleanup() {
+    scene.reset();
+    f.reset();
+  }
+
+  void thePageGoesAfterAReplyInAnOpenConversation() {
+    f = std::make_unique<DataFixture>();
+    f->signIn();
+    scene = std::make_unique<QuickScene>(QSize{1000, 700});
+    f->c->attachTo(*scene->view().engine());
+    QVERIFY(scene->load(kScene));
+    QTRY_VERIFY(scene->find(QStringLiteral("chatList")) && scene->find(QStringLiteral("chatList"))->isVisible());
+    f->c->notifier(selectedChatProvider).set(QStringLiteral("c-1"));
+    QTRY_COMPARE(rows(), 3);
+
+    QVERIFY(f->admin(QStringLiteral("/admin/chat"), Json::object({{"conversation", "c-1"}, {"sender", "reza"}, {"body", "Still there?"}})));
+    f->count(topic::inbox);
+    QTRY_COMPARE(rows(), 5);  // today's message under a label of its own
+
+    auto *input = scene->find(QStringLiteral("chatInput"));
+    QVERIFY(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    scene->type(QStringLiteral("Yes"));
+    scene->key(Qt::Key_Return);
+    QTRY_COMPARE(rows(), 6);
+
+    scene->drop();
+    QVERIFY(!scene->root());
+  }
+};
+
+QTEST_MAIN(ChatScreenQmlTest)
+#include "chat_screen_qml_test.moc"
