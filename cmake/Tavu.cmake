@@ -2,14 +2,18 @@
 #
 #   tavu_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #       A static, position-independent library of one area (linked into the app library).
-#   tavu_test(<name> SOURCES ... [LIBS ...] [LABELS unit|integration|e2e] [TIMEOUT s] [WRAPPER cmd ...])
-#       A QtTest or GoogleTest executable registered with CTest. "unit" tests need nothing but
-#       the build; "integration" tests start real peers (Kamailio, rtpengine, the test telephone
-#       system); "e2e" tests start the real program under Xvfb. The target `tavu_unit_tests`
-#       builds every "unit" test and what it links, and nothing else; `tavu_all_but_unit_tests`
-#       builds the rest (see tavu_add_split_targets). WRAPPER runs the test
-#       program through a command (one that sets up a display, say) with the program as its last
-#       argument.
+#   tavu_test(<name> SOURCES ... [LIBS ...] [INCLUDES ...] [LABELS unit|integration|e2e] [TIMEOUT s]
+#             [WRAPPER cmd ...])
+#       A test registered with CTest as <name>. "unit" tests need nothing but the build;
+#       "integration" tests start real peers (Kamailio, rtpengine, the test telephone system);
+#       "e2e" tests start the real program under Xvfb. A QtTest suite (its first .cpp ends with
+#       TAVU_TEST_MAIN and the like, tests/suites/test_suite.h) joins the one test program of its
+#       folder and labels, which CTest runs with the suite's name; a GoogleTest test (LIBS names
+#       GTest::gtest_main) is a program of its own. INCLUDES are private include folders. The
+#       target `tavu_unit_tests` builds every "unit" test program and what it links, and nothing
+#       else; `tavu_all_but_unit_tests` builds the rest (see tavu_add_split_targets). WRAPPER runs
+#       the test program through a command (one that sets up a display, say) with the program and
+#       its arguments last.
 
 set(TAVU_SOURCE_ROOT "${CMAKE_SOURCE_DIR}")
 set_property(GLOBAL PROPERTY TAVU_UNIT_TESTS "")
@@ -69,28 +73,82 @@ function(tavu_takes_turns_on_peers)
   set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK sip_peers COST 100)
 endfunction()
 
+# The test program of a folder and label: "<folder>_<label>_tests" ("app_core_l10n_unit_tests" for
+# the unit tests of app/core/l10n/tests). It is made on its first suite and gains the sources,
+# libraries and include folders of each later one. With TAVU_UNITY_BUILD it compiles as one source,
+# so two suites of a folder that define the same name clash at compile time instead of one
+# silently taking the other's definition.
+#
+# A test program's own code is set-up and checks that run once: it compiles without optimisation
+# in every build, which takes a tenth to a fifth off each test source's compile time. The
+# libraries it tests keep their build's optimisation.
+function(_tavu_test_program out labels)
+  file(RELATIVE_PATH folder "${TAVU_SOURCE_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "/tests$" "" folder "${folder}")
+  string(REPLACE "/" "_" folder "${folder}")
+  string(REPLACE "-" "_" folder "${folder}")
+  list(JOIN labels "_" kind)
+  set(program "${folder}_${kind}_tests")
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    tavu_common(${program})
+    target_compile_options(${program} PRIVATE -O0)
+    target_link_libraries(${program} PRIVATE tavu_test_suites)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ${TAVU_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
+    if(TAVU_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${program} PRIVATE -Wno-subobject-linkage)  # as in tavu_library
+    endif()
+    if("unit" IN_LIST labels)
+      set_property(GLOBAL APPEND PROPERTY TAVU_UNIT_TESTS ${program})
+    endif()
+  endif()
+  set(${out} ${program} PARENT_SCOPE)
+endfunction()
+
 function(tavu_test name)
   if(NOT TAVU_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;WRAPPER" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  tavu_common(${name})
-  # A test program's own code is set-up and checks that run once: it compiles without optimisation
-  # in every build, which takes a tenth to a fifth off each test source's compile time. The
-  # libraries it tests keep their build's optimisation.
-  target_compile_options(${name} PRIVATE -O0)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;INCLUDES;LABELS;WRAPPER" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
-  endif()
-  if("unit" IN_LIST ARG_LABELS)
-    set_property(GLOBAL APPEND PROPERTY TAVU_UNIT_TESTS ${name})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
+  if("GTest::gtest_main" IN_LIST ARG_LIBS)
+    # A GoogleTest program stays a program of its own.
+    set(program ${name})
+    add_executable(${program} ${ARG_SOURCES})
+    tavu_common(${program})
+    target_compile_options(${program} PRIVATE -O0)
+    if("unit" IN_LIST ARG_LABELS)
+      set_property(GLOBAL APPEND PROPERTY TAVU_UNIT_TESTS ${program})
+    endif()
+    set(suite "")
+  else()
+    # A QtTest suite: its first .cpp holds the TAVU_TEST_*MAIN line and names the suite.
+    _tavu_test_program(program "${ARG_LABELS}")
+    set(main_sources ${ARG_SOURCES})
+    list(FILTER main_sources INCLUDE REGEX "\\.cpp$")
+    list(GET main_sources 0 main_source)
+    get_filename_component(suite "${main_source}" NAME_WE)
+    # A helper source two suites list joins the program once.
+    get_target_property(known ${program} SOURCES)
+    set(sources "")
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(source "${source}" ABSOLUTE)
+      if(NOT known OR NOT source IN_LIST known)
+        list(APPEND sources "${source}")
+      endif()
+    endforeach()
+    target_sources(${program} PRIVATE ${sources})
+  endif()
+  target_link_libraries(${program} PRIVATE ${ARG_LIBS})
+  if(ARG_INCLUDES)
+    target_include_directories(${program} PRIVATE ${ARG_INCLUDES})
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${program}> ${suite})
   if("tavu_test_peers" IN_LIST ARG_LIBS)
     tavu_takes_turns_on_peers(${name})
   endif()

@@ -1,4 +1,5 @@
 #include "window_size.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -21,5 +22,5 @@ class WindowSizeTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(WindowSizeTest)
+TAVU_TEST_APPLESS_MAIN(WindowSizeTest)
 #include "window_size_test.moc"

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -141,3 +142,5 @@ class UserAgent {
 using UserAgentFactory = std::function<std::unique_ptr<UserAgent>()>;
 
 }  // namespace tavu::sipua
+
+Q_DECLARE_METATYPE(tavu::sipua::Cause)

@@ -6,6 +6,7 @@
 
 #include "tests/call_media/media_line.h"
 #include "tests/peers/rtpengine_peer.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -111,5 +112,5 @@ class CallMediaBridgeTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(CallMediaBridgeTest)
+TAVU_TEST_GUILESS_MAIN(CallMediaBridgeTest)
 #include "call_media_bridge_test.moc"

@@ -3,6 +3,7 @@
 // hold stops the audio both ways and resume brings it back, mute silences only the sender.
 
 #include "tests/call_media/media_line.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -126,5 +127,5 @@ class CallMediaKamailioTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(CallMediaKamailioTest)
+TAVU_TEST_GUILESS_MAIN(CallMediaKamailioTest)
 #include "call_media_kamailio_test.moc"

@@ -4,10 +4,11 @@
 // order, and what each end hears: the other's tone, silence on hold and mute, the digits.
 
 #include "core/sip/sip_service.h"
-#include "platform/timing/testing/manual_clock.h"
 #include "platform/sipua/ws_user_agent.h"
+#include "platform/timing/testing/manual_clock.h"
 #include "platform/webrtc/tests/tone_media_factory.h"
 #include "tests/peers/kamailio_peer.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -241,5 +242,5 @@ class SipEngineKamailioTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SipEngineKamailioTest)
+TAVU_TEST_GUILESS_MAIN(SipEngineKamailioTest)
 #include "sip_engine_kamailio_test.moc"

@@ -2,6 +2,7 @@
 // The UI language and where Persian digits are used, and the process-wide values that the
 // translation, the formatters and the API's language header read.
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <Qt>
@@ -35,3 +36,6 @@ class DisplayLanguageSignals : public QObject {
 DisplayLanguageSignals &displayLanguageSignals();
 
 }  // namespace tavu
+
+Q_DECLARE_METATYPE(tavu::AppLanguage)
+Q_DECLARE_METATYPE(tavu::DigitsMode)

@@ -6,6 +6,7 @@
 #include "platform/state/state.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -45,3 +46,5 @@ CallAudioDevices &callAudioDevices();
 extern const state::Provider<CallAudioDevices *> callAudioDevicesProvider;
 
 }  // namespace tavu
+
+Q_DECLARE_METATYPE(tavu::MediaDevice)

@@ -50,4 +50,6 @@ struct CallInfo {
 
 }  // namespace tavu
 
+Q_DECLARE_METATYPE(tavu::CallDirection)
+Q_DECLARE_METATYPE(tavu::CallPhase)
 Q_DECLARE_METATYPE(tavu::CallInfo)

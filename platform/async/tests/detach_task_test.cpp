@@ -2,6 +2,7 @@
 // gone is never started on and never told.
 
 #include "platform/async/detach_task.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 #include <QTimer>
@@ -118,5 +119,5 @@ class DetachTaskTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::DetachTaskTest)
+TAVU_TEST_GUILESS_MAIN(tavu::DetachTaskTest)
 #include "detach_task_test.moc"

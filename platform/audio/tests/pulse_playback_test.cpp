@@ -4,6 +4,7 @@
 
 #include "platform/audio/media_audio_player.h"
 #include "platform/audio/testing/private_pulse.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAudioDecoder>
 #include <QDir>
@@ -296,5 +297,5 @@ class PulsePlaybackTest : public QObject {
   PrivatePulse pulse_;
 };
 
-QTEST_GUILESS_MAIN(PulsePlaybackTest)
+TAVU_TEST_GUILESS_MAIN(PulsePlaybackTest)
 #include "pulse_playback_test.moc"

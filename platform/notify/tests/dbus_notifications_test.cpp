@@ -2,6 +2,7 @@
 // count (only the name's current owner, only our ids), an owner that changes, no server at all;
 // and the real dunst on a private X display, whose action and click reach our signals.
 #include "platform/notify/dbus_notifications.h"
+#include "tests/suites/test_suite.h"
 
 #include "fake_notification_server.h"
 #include "private_bus.h"
@@ -234,5 +235,5 @@ class DbusNotificationsTest : public QObject {
 
 }  // namespace tavu::platform
 
-QTEST_GUILESS_MAIN(tavu::platform::DbusNotificationsTest)
+TAVU_TEST_GUILESS_MAIN(tavu::platform::DbusNotificationsTest)
 #include "dbus_notifications_test.moc"

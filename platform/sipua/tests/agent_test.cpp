@@ -2,12 +2,13 @@
 // clock: registration and its refresh, the challenges, time-outs, bad input, recovery, and the
 // call cases whose timing matters.
 #include "platform/sipua/testing/fake_media.h"
-#include "platform/timing/testing/manual_clock.h"
 #include "platform/sipua/sip_text.h"
 #include "platform/sipua/testing/recording_listener.h"
 #include "platform/sipua/ws_transport.h"
 #include "platform/sipua/ws_user_agent.h"
+#include "platform/timing/testing/manual_clock.h"
 #include "scripted_peer.h"
+#include "tests/suites/test_suite.h"
 
 #include <QProcess>
 #include <QSslConfiguration>
@@ -719,5 +720,5 @@ class AgentTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(AgentTest)
+TAVU_TEST_GUILESS_MAIN(AgentTest)
 #include "agent_test.moc"

@@ -1,5 +1,6 @@
 // Digest answers against the published examples, and which challenges we take on.
 #include "platform/sipua/digest_auth.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -72,5 +73,5 @@ class DigestAuthTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DigestAuthTest)
+TAVU_TEST_GUILESS_MAIN(DigestAuthTest)
 #include "digest_auth_test.moc"

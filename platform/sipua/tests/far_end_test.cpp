@@ -6,6 +6,7 @@
 #include "platform/sipua/ws_user_agent.h"
 #include "scripted_peer.h"
 #include "tests/peers/kamailio_peer.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -14,7 +15,7 @@ using namespace tavu::sipua::testing;
 using tavu::testing::KamailioPeer;
 
 namespace {
-constexpr int kWait = 8000;
+constexpr int kFarEndWaitMs = 8000;
 
 QByteArray sdp(MediaDirection d) { return FakeMediaSession::makeSdp(d, 4242, 1).toUtf8(); }
 }  // namespace
@@ -31,14 +32,14 @@ class FarEndTest : public QObject {
   std::optional<SipMessage> dial(std::shared_ptr<Call> &call) {
     call = agent_->call(QStringLiteral("1002"), {});
     if (!call) return std::nullopt;
-    return far_->nextRequest(QStringLiteral("INVITE"), kWait);
+    return far_->nextRequest(QStringLiteral("INVITE"), kFarEndWaitMs);
   }
 
   std::optional<SipMessage> establish(std::shared_ptr<Call> &call) {
     auto invite = dial(call);
     if (!invite) return std::nullopt;
     far_->send(far_->reply(*invite, 200, sdp(MediaDirection::SendRecv)));
-    if (!far_->nextRequest(QStringLiteral("ACK"), kWait)) return std::nullopt;
+    if (!far_->nextRequest(QStringLiteral("ACK"), kFarEndWaitMs)) return std::nullopt;
     return invite;
   }
 
@@ -53,7 +54,7 @@ class FarEndTest : public QObject {
     s.sipUri = QStringLiteral("sip:1001@tavu.test");
     s.password = KamailioPeer::account(QStringLiteral("1001")).password;
     QCoro::waitFor(agent_->start(s));
-    QTRY_VERIFY_WITH_TIMEOUT(agent_->isRegistered(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(agent_->isRegistered(), kFarEndWaitMs);
     far_ = std::make_unique<ScriptedPeer>();
     QVERIFY(far_->connectAndRegister(proxy_.wsUrl(), QStringLiteral("1002"),
                                      KamailioPeer::account(QStringLiteral("1002")).password, KamailioPeer::domain()));
@@ -72,23 +73,23 @@ class FarEndTest : public QObject {
     auto invite = dial(call);
     QVERIFY(invite);
     far_->send(far_->reply(*invite, 183, sdp(MediaDirection::SendRecv)));
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Progress, call.get()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Progress, call.get()), kFarEndWaitMs);
     QCOMPARE(events_.lastCall(CallState::Progress, call.get())->cause.statusCode, 183);
     auto *session = media_.last();
     QVERIFY(session->lastRemoteWasProvisional());
     QVERIFY(session->lastRemoteSdp().contains(QLatin1String("o=- 4242")));
 
     far_->send(far_->reply(*invite, 200, sdp(MediaDirection::SendRecv)));
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Confirmed, call.get()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Confirmed, call.get()), kFarEndWaitMs);
     QVERIFY(!session->lastRemoteWasProvisional());
-    const auto ack = far_->nextRequest(QStringLiteral("ACK"), kWait);
+    const auto ack = far_->nextRequest(QStringLiteral("ACK"), kFarEndWaitMs);
     QVERIFY(ack);
     QCOMPARE(ack->cseqNumber(), invite->cseqNumber());
 
     // The far end hangs up.
     far_->send(far_->inDialog(*invite, QStringLiteral("BYE"), 1));
-    QVERIFY(far_->nextResponse(200, QStringLiteral("BYE"), kWait));
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Ended, call.get()), kWait);
+    QVERIFY(far_->nextResponse(200, QStringLiteral("BYE"), kFarEndWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Ended, call.get()), kFarEndWaitMs);
     QCOMPARE(events_.lastCall(CallState::Ended, call.get())->cause.cause, QStringLiteral("Terminated"));
     QCOMPARE(events_.lastCall(CallState::Ended, call.get())->originator, Originator::Remote);
   }
@@ -97,18 +98,18 @@ class FarEndTest : public QObject {
     std::shared_ptr<Call> call;
     auto invite = establish(call);
     QVERIFY(invite);
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Confirmed, call.get()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Confirmed, call.get()), kFarEndWaitMs);
 
     // Remote hold: the far end offers sendonly; we answer recvonly and report a remote hold.
     SipMessage hold = far_->inDialog(*invite, QStringLiteral("INVITE"), 2);
     hold.setBody(sdp(MediaDirection::SendOnly), QStringLiteral("application/sdp"));
     far_->send(hold);
-    auto ok = far_->nextResponse(200, QStringLiteral("INVITE"), kWait);
+    auto ok = far_->nextResponse(200, QStringLiteral("INVITE"), kFarEndWaitMs);
     QVERIFY(ok);
     QVERIFY(ok->body().contains("a=recvonly"));
     SipMessage ack = far_->inDialog(*invite, QStringLiteral("ACK"), 2);
     far_->send(ack);
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Hold, call.get()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Hold, call.get()), kFarEndWaitMs);
     QCOMPARE(events_.lastCall(CallState::Hold, call.get())->originator, Originator::Remote);
 
     // Resume by UPDATE, with a session timer: answered with the same interval.
@@ -116,15 +117,15 @@ class FarEndTest : public QObject {
     resume.addHeader(QStringLiteral("Session-Expires"), QStringLiteral("1800;refresher=uac"));
     resume.setBody(sdp(MediaDirection::SendRecv), QStringLiteral("application/sdp"));
     far_->send(resume);
-    ok = far_->nextResponse(200, QStringLiteral("UPDATE"), kWait);
+    ok = far_->nextResponse(200, QStringLiteral("UPDATE"), kFarEndWaitMs);
     QVERIFY(ok);
     QVERIFY(ok->body().contains("a=sendrecv"));
     QCOMPARE(ok->header(QStringLiteral("Session-Expires")), QStringLiteral("1800;refresher=uac"));
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Unhold, call.get()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Unhold, call.get()), kFarEndWaitMs);
 
     // A refresh without an offer: we offer in the 2xx, the ACK carries the answer.
     far_->send(far_->inDialog(*invite, QStringLiteral("INVITE"), 4));
-    ok = far_->nextResponse(200, QStringLiteral("INVITE"), kWait);
+    ok = far_->nextResponse(200, QStringLiteral("INVITE"), kFarEndWaitMs);
     QVERIFY(ok);
     QVERIFY(ok->body().startsWith("v=0"));
     SipMessage ack2 = far_->inDialog(*invite, QStringLiteral("ACK"), 4);
@@ -134,11 +135,11 @@ class FarEndTest : public QObject {
     // Other requests inside the call are answered.
     for (const char *method : {"INFO", "MESSAGE", "OPTIONS"}) {
       far_->send(far_->inDialog(*invite, QString::fromLatin1(method), 10));
-      QVERIFY2(far_->nextResponse(200, QString::fromLatin1(method), kWait), method);
+      QVERIFY2(far_->nextResponse(200, QString::fromLatin1(method), kFarEndWaitMs), method);
     }
     // An older CSeq is refused.
     far_->send(far_->inDialog(*invite, QStringLiteral("INFO"), 1));
-    QVERIFY(far_->nextResponse(500, QStringLiteral("INFO"), kWait));
+    QVERIFY(far_->nextResponse(500, QStringLiteral("INFO"), kFarEndWaitMs));
     QVERIFY(!events_.lastCall(CallState::Ended, call.get()));
   }
 
@@ -147,17 +148,17 @@ class FarEndTest : public QObject {
     auto invite = dial(call);
     QVERIFY(invite);
     far_->send(far_->reply(*invite, 180));
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Progress, call.get()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Progress, call.get()), kFarEndWaitMs);
     call->hangup();
-    QVERIFY(far_->nextRequest(QStringLiteral("CANCEL"), kWait));
+    QVERIFY(far_->nextRequest(QStringLiteral("CANCEL"), kFarEndWaitMs));
     // The far end had answered already: its 200 crosses our CANCEL.
     far_->send(far_->reply(*invite, 200, sdp(MediaDirection::SendRecv)));
-    QVERIFY(far_->nextRequest(QStringLiteral("ACK"), kWait));
-    const auto bye = far_->nextRequest(QStringLiteral("BYE"), kWait);
+    QVERIFY(far_->nextRequest(QStringLiteral("ACK"), kFarEndWaitMs));
+    const auto bye = far_->nextRequest(QStringLiteral("BYE"), kFarEndWaitMs);
     QVERIFY(bye);
     far_->send(far_->reply(*bye, 200));
     // One end for the user, and nothing after it.
-    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Failed, call.get()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(events_.lastCall(CallState::Failed, call.get()), kFarEndWaitMs);
     QTest::qWait(300);
     const QList<CallState> states = events_.statesOf(call.get());
     QCOMPARE(states.back(), CallState::Failed);
@@ -166,5 +167,5 @@ class FarEndTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(FarEndTest)
+TAVU_TEST_GUILESS_MAIN(FarEndTest)
 #include "far_end_test.moc"

@@ -4,6 +4,7 @@
 #include "platform/sipua/testing/recording_listener.h"
 #include "platform/sipua/ws_user_agent.h"
 #include "tests/peers/kamailio_peer.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -283,5 +284,5 @@ class KamailioCallsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(KamailioCallsTest)
+TAVU_TEST_GUILESS_MAIN(KamailioCallsTest)
 #include "kamailio_calls_test.moc"

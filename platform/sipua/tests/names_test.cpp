@@ -3,6 +3,7 @@
 #include "platform/sipua/cause_names.h"
 #include "platform/sipua/user_agent.h"
 #include "platform/sipua/ws_transport.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -76,5 +77,5 @@ class NamesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(NamesTest)
+TAVU_TEST_GUILESS_MAIN(NamesTest)
 #include "names_test.moc"

@@ -1,6 +1,7 @@
 // The message reader and writer: what a peer may send us, well formed or not.
 #include "platform/sipua/sip_message.h"
 #include "platform/sipua/sip_text.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -231,5 +232,5 @@ class SipMessageTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SipMessageTest)
+TAVU_TEST_GUILESS_MAIN(SipMessageTest)
 #include "sip_message_test.moc"

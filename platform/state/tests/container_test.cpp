@@ -3,6 +3,7 @@
 
 #include "platform/state/state.h"
 #include "platform/state/tests/deferred.h"
+#include "tests/suites/test_suite.h"
 
 #include <QMap>
 #include <QSignalSpy>
@@ -651,5 +652,5 @@ void ContainerTest::futureGivesTheNextSettledValue() {
   QVERIFY(third->text.startsWith(QLatin1Char('!')));
 }
 
-QTEST_GUILESS_MAIN(ContainerTest)
+TAVU_TEST_GUILESS_MAIN(ContainerTest)
 #include "container_test.moc"

@@ -2,6 +2,7 @@
 // its subscriptions end with it.
 
 #include "platform/state/state.h"
+#include "tests/suites/test_suite.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -96,5 +97,5 @@ class ViewModelTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ViewModelTest)
+TAVU_TEST_GUILESS_MAIN(ViewModelTest)
 #include "view_model_test.moc"

@@ -2,6 +2,7 @@
 // cancelling, dead contexts, repeating timers, and both times moving together.
 
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -118,5 +119,5 @@ class ManualClockTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ManualClockTest)
+TAVU_TEST_GUILESS_MAIN(ManualClockTest)
 #include "manual_clock_test.moc"

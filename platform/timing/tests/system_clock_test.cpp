@@ -3,6 +3,7 @@
 // its timers. Each case waits for a later marker timer rather than for an amount of time.
 
 #include "platform/timing/clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -69,5 +70,5 @@ class SystemClockTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SystemClockTest)
+TAVU_TEST_GUILESS_MAIN(SystemClockTest)
 #include "system_clock_test.moc"

@@ -4,6 +4,7 @@
 #include "platform/webrtc/certificate_fingerprint.h"
 #include "platform/webrtc/ice_servers.h"
 #include "platform/webrtc/sdp_text.h"
+#include "tests/suites/test_suite.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -268,5 +269,5 @@ class SdpTextTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SdpTextTest)
+TAVU_TEST_GUILESS_MAIN(SdpTextTest)
 #include "sdp_text_test.moc"

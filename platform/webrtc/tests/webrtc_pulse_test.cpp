@@ -10,6 +10,7 @@
 #include "platform/audio/testing/private_pulse.h"
 #include "platform/webrtc/audio_devices.h"
 #include "platform/webrtc/tests/call_pair.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -91,7 +92,6 @@ void connectCall(CallEnd &a, CallEnd &b) {
   const QString answer = await(b.session->answerOffer(offer, MediaDirection::SendRecv));
   await(a.session->setRemoteAnswer(answer, false));
 }
-
 
 }  // namespace
 
@@ -290,5 +290,5 @@ class WebRtcPulseTest : public QObject {
   int sink2Module_ = -1;
 };
 
-QTEST_GUILESS_MAIN(WebRtcPulseTest)
+TAVU_TEST_GUILESS_MAIN(WebRtcPulseTest)
 #include "webrtc_pulse_test.moc"

@@ -8,6 +8,7 @@
 
 #include "platform/audio/testing/private_pulse.h"
 #include "platform/webrtc/tests/call_pair.h"
+#include "tests/suites/test_suite.h"
 
 #include <QMap>
 #include <QTest>
@@ -134,5 +135,5 @@ class WebRtcRepeatedCallsTest : public QObject {
   QString pulseProblem_;
 };
 
-QTEST_GUILESS_MAIN(WebRtcRepeatedCallsTest)
+TAVU_TEST_GUILESS_MAIN(WebRtcRepeatedCallsTest)
 #include "webrtc_repeated_calls_test.moc"

@@ -9,12 +9,12 @@
 #include "platform/webrtc/sdp_text.h"
 #include "platform/webrtc/tests/call_pair.h"
 #include "platform/webrtc/tests/test_microphone.h"
+#include "tests/suites/test_suite.h"
 
 #include <QLoggingCategory>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
-
 
 #include <qcoro/qcorotask.h>
 
@@ -28,7 +28,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kFlowTimeout = 10000;
-
 
 // What the ears hear now, for the message of a failed check.
 QByteArray heard(CallEnd &a, CallEnd &b) {
@@ -456,5 +455,5 @@ class WebRtcSessionTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(WebRtcSessionTest)
+TAVU_TEST_GUILESS_MAIN(WebRtcSessionTest)
 #include "webrtc_session_test.moc"

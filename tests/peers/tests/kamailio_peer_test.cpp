@@ -3,6 +3,7 @@
 // relay starts, the proxy finds it, and both are gone after stop.
 #include "tests/peers/kamailio_peer.h"
 #include "tests/peers/rtpengine_peer.h"
+#include "tests/suites/test_suite.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -123,5 +124,5 @@ class KamailioPeerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(KamailioPeerTest)
+TAVU_TEST_GUILESS_MAIN(KamailioPeerTest)
 #include "kamailio_peer_test.moc"

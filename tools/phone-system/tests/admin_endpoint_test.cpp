@@ -1,6 +1,7 @@
 // Scripting the test telephone system from another process: the loopback admin endpoint.
 
 #include "tools/phone-system/phone_system.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -363,5 +364,5 @@ class AdminEndpointTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(AdminEndpointTest)
+TAVU_TEST_GUILESS_MAIN(AdminEndpointTest)
 #include "admin_endpoint_test.moc"

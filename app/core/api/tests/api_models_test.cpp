@@ -7,12 +7,12 @@
 #include "core/api/phone_profile.h"
 #include "core/api/tavu_api_exception.h"
 #include "core/api/voicemail.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
 using namespace tavu;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -390,5 +390,5 @@ class ApiModelsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ApiModelsTest)
+TAVU_TEST_GUILESS_MAIN(ApiModelsTest)
 #include "api_models_test.moc"

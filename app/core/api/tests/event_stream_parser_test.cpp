@@ -2,13 +2,14 @@
 // and where it gives up.
 
 #include "core/api/event_stream_parser.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
 using namespace tavu;
 using Fault = EventStreamParser::Fault;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(EventStreamParser::Fault)
 
 class EventStreamParserTest : public QObject {
@@ -111,5 +112,5 @@ class EventStreamParserTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(EventStreamParserTest)
+TAVU_TEST_GUILESS_MAIN(EventStreamParserTest)
 #include "event_stream_parser_test.moc"

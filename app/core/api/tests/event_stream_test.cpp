@@ -4,6 +4,7 @@
 
 #include "core/api/tavu_api.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 #include "tools/phone-system/phone_system.h"
 
 #include <QTest>
@@ -226,5 +227,5 @@ class EventStreamTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(EventStreamTest)
+TAVU_TEST_GUILESS_MAIN(EventStreamTest)
 #include "event_stream_test.moc"

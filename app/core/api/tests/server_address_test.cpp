@@ -3,6 +3,7 @@
 #include "core/api/provisioning_link.h"
 #include "core/api/server_address.h"
 #include "core/api/tavu_api.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -112,5 +113,5 @@ class ServerAddressTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ServerAddressTest)
+TAVU_TEST_GUILESS_MAIN(ServerAddressTest)
 #include "server_address_test.moc"

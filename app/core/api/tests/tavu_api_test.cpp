@@ -6,8 +6,9 @@
 #include "core/api/network_error.h"
 #include "core/api/tavu_api.h"
 #include "core/api/tavu_api_exception.h"
-#include "core/l10n/language.h"
 #include "core/api/tests/wait_task.h"
+#include "core/l10n/language.h"
+#include "tests/suites/test_suite.h"
 #include "tools/phone-system/phone_system.h"
 
 #include <QTemporaryDir>
@@ -514,5 +515,5 @@ class TavuApiTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TavuApiTest)
+TAVU_TEST_GUILESS_MAIN(TavuApiTest)
 #include "tavu_api_test.moc"

@@ -5,6 +5,7 @@
 #include "core/lifecycle/lifecycle_providers.h"
 #include "platform/state/clock_provider.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -134,5 +135,5 @@ class AppIconManagerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(AppIconManagerTest)
+TAVU_TEST_GUILESS_MAIN(AppIconManagerTest)
 #include "app_icon_manager_test.moc"

@@ -1,6 +1,7 @@
 // Which holiday is active on a day: the Jalali windows with their start keys, the Ramadan table,
 // and the rule that the window which began last wins where two overlap.
 #include "core/app_icon/holidays.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -67,5 +68,5 @@ class HolidaysTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(HolidaysTest)
+TAVU_TEST_GUILESS_MAIN(HolidaysTest)
 #include "holidays_test.moc"

@@ -4,6 +4,7 @@
 #include "core/sip/sip_providers.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -104,5 +105,5 @@ class CallSoundProvidersTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(CallSoundProvidersTest)
+TAVU_TEST_GUILESS_MAIN(CallSoundProvidersTest)
 #include "call_sound_providers_test.moc"

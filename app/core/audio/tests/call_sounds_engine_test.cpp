@@ -8,6 +8,7 @@
 #include "core/sip/tests/engine_fixture.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,5 +153,5 @@ class CallSoundsEngineTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(CallSoundsEngineTest)
+TAVU_TEST_GUILESS_MAIN(CallSoundsEngineTest)
 #include "call_sounds_engine_test.moc"

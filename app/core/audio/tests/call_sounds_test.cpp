@@ -1,6 +1,7 @@
 #include "core/audio/call_sounds.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -184,5 +185,5 @@ class CallSoundsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(CallSoundsTest)
+TAVU_TEST_GUILESS_MAIN(CallSoundsTest)
 #include "call_sounds_test.moc"

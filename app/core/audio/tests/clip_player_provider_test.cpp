@@ -4,6 +4,7 @@
 #include "core/audio/sound_providers.h"
 #include "core/session/tests/test_session.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,5 +85,5 @@ class ClipPlayerProviderTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ClipPlayerProviderTest)
+TAVU_TEST_GUILESS_MAIN(ClipPlayerProviderTest)
 #include "clip_player_provider_test.moc"

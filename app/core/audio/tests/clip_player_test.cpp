@@ -1,5 +1,6 @@
 #include "core/audio/clip_player.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -182,5 +183,5 @@ class ClipPlayerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ClipPlayerTest)
+TAVU_TEST_GUILESS_MAIN(ClipPlayerTest)
 #include "clip_player_test.moc"

@@ -1,6 +1,7 @@
 #include "core/audio/sound_providers.h"
 #include "core/storage/app_support.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,5 +59,5 @@ class SoundProvidersTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SoundProvidersTest)
+TAVU_TEST_GUILESS_MAIN(SoundProvidersTest)
 #include "sound_providers_test.moc"

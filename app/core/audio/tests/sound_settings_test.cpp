@@ -1,4 +1,5 @@
 #include "core/audio/sound_settings.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -57,5 +58,5 @@ class SoundSettingsTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(SoundSettingsTest)
+TAVU_TEST_APPLESS_MAIN(SoundSettingsTest)
 #include "sound_settings_test.moc"

@@ -2,6 +2,7 @@
 #include "core/audio/tavu_sounds.h"
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include "platform/timing/testing/manual_clock.h"
 #include <QDir>
@@ -182,5 +183,5 @@ class TavuSoundsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TavuSoundsTest)
+TAVU_TEST_GUILESS_MAIN(TavuSoundsTest)
 #include "tavu_sounds_test.moc"

@@ -4,6 +4,7 @@
 #include "core/api/tests/wait_task.h"
 #include "core/call_ui/avatar_images.h"
 #include "core/call_ui/tests/photo_bytes.h"
+#include "tests/suites/test_suite.h"
 #include "tools/phone-system/phone_system.h"
 
 #include <QSignalSpy>
@@ -157,5 +158,5 @@ class AvatarImagesTest : public QObject {
   }
 };
 
-QTEST_MAIN(AvatarImagesTest)
+TAVU_TEST_MAIN(AvatarImagesTest)
 #include "avatar_images_test.moc"

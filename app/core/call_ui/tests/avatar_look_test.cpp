@@ -1,6 +1,7 @@
 // What an avatar shows without a photo, and whose photo it shows: the colour hash over UTF-16
 // code units, initials by user-perceived character, the icon for numbers, the photo owner.
 #include "core/call_ui/avatar_look.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -100,5 +101,5 @@ class AvatarLookTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(AvatarLookTest)
+TAVU_TEST_GUILESS_MAIN(AvatarLookTest)
 #include "avatar_look_test.moc"

@@ -8,15 +8,11 @@
 #include "core/data/tests/data_fixture.h"
 #include "core/widgets/tests/quick_scene.h"
 #include "platform/assets/asset_paths.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
 
 using tavu::testing::DataFixture;
 using tavu::testing::QuickScene;
@@ -193,5 +189,5 @@ Rectangle {
   }
 };
 
-QTEST_MAIN(BlocksTest)
+TAVU_TEST_MAIN(BlocksTest)
 #include "blocks_test.moc"

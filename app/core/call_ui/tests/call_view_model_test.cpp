@@ -3,6 +3,7 @@
 // their enabling by phase, the trays and the tones, the transfer, the digits of the tones shown,
 // and every end reason the line engine gives shown in Persian.
 #include "core/call_ui/call_view_model.h"
+#include "tests/suites/test_suite.h"
 
 #include "call_fixture.h"
 #include "core/l10n/language.h"
@@ -11,11 +12,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-
-Q_DECLARE_METATYPE(tavu::CallPhase)
-Q_DECLARE_METATYPE(tavu::CallDirection)
-Q_DECLARE_METATYPE(tavu::AppLanguage)
-Q_DECLARE_METATYPE(tavu::DigitsMode)
 
 namespace tavu {
 
@@ -322,5 +318,5 @@ class CallViewModelTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::CallViewModelTest)
+TAVU_TEST_GUILESS_MAIN(tavu::CallViewModelTest)
 #include "call_view_model_test.moc"

@@ -7,6 +7,7 @@
 #include "core/l10n/language.h"
 #include "platform/state/clock_provider.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -134,5 +135,5 @@ class DialInputTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::DialInputTest)
+TAVU_TEST_GUILESS_MAIN(tavu::DialInputTest)
 #include "dial_input_test.moc"

@@ -1,6 +1,7 @@
 // Where placeCall sends a number: the active sender's line and caller ID, or the line and caller
 // ID a caller names, or the engine's first registered line; and what a refused call leaves behind.
 #include "core/call_ui/place_call.h"
+#include "tests/suites/test_suite.h"
 
 #include "core/session/tests/fixed_sender.h"
 #include "core/sip/sip_providers.h"
@@ -106,5 +107,5 @@ class PlaceCallTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::PlaceCallTest)
+TAVU_TEST_GUILESS_MAIN(tavu::PlaceCallTest)
 #include "place_call_test.moc"

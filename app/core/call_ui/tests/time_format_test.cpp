@@ -6,6 +6,7 @@
 #include "core/call_ui/time_format.h"
 #include "core/l10n/language.h"
 #include "core/l10n/translation.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -13,7 +14,6 @@ using tavu::AppLanguage;
 using tavu::DigitsMode;
 using tavu::Presence;
 
-Q_DECLARE_METATYPE(tavu::AppLanguage)
 Q_DECLARE_METATYPE(tavu::Presence)
 
 namespace {
@@ -236,5 +236,5 @@ class TimeFormatTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TimeFormatTest)
+TAVU_TEST_GUILESS_MAIN(TimeFormatTest)
 #include "time_format_test.moc"

@@ -15,6 +15,7 @@
 #include "core/platform/notifications_provider.h"
 #include "core/status/own_status.h"
 #include "core/widgets/window_chrome.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -154,5 +155,5 @@ class ChatNotificationsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ChatNotificationsTest)
+TAVU_TEST_GUILESS_MAIN(ChatNotificationsTest)
 #include "chat_notifications_test.moc"

@@ -6,6 +6,7 @@
 #include "core/chat/chat_providers.h"
 #include "core/chat/chat_selections.h"
 #include "core/data/tests/data_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -130,5 +131,5 @@ class ChatProvidersTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ChatProvidersTest)
+TAVU_TEST_GUILESS_MAIN(ChatProvidersTest)
 #include "chat_providers_test.moc"

@@ -3,6 +3,7 @@
 
 #include "core/api/json_type_error.h"
 #include "core/chat/chat_records.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -190,5 +191,5 @@ class ChatRecordsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ChatRecordsTest)
+TAVU_TEST_GUILESS_MAIN(ChatRecordsTest)
 #include "chat_records_test.moc"

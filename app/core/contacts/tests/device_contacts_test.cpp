@@ -1,4 +1,5 @@
 #include "core/contacts/device_contacts.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -75,5 +76,5 @@ class DeviceContactsTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::DeviceContactsTest)
+TAVU_TEST_GUILESS_MAIN(tavu::DeviceContactsTest)
 #include "device_contacts_test.moc"

@@ -6,6 +6,7 @@
 #include "core/data/history_controller.h"
 #include "core/data/voicemail_provider.h"
 #include "data_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -377,5 +378,5 @@ class DataProvidersTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::DataProvidersTest)
+TAVU_TEST_GUILESS_MAIN(tavu::DataProvidersTest)
 #include "data_providers_test.moc"

@@ -3,6 +3,7 @@
 
 #include "core/api/json_type_error.h"
 #include "core/data/feedback.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -95,5 +96,5 @@ class FeedbackTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(FeedbackTest)
+TAVU_TEST_GUILESS_MAIN(FeedbackTest)
 #include "feedback_test.moc"

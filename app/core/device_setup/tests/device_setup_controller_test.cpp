@@ -9,6 +9,7 @@
 #include "platform/channel/loopback_messenger.h"
 #include "platform/channel/method_channel.h"
 #include "short_items.h"
+#include "tests/suites/test_suite.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -345,5 +346,5 @@ class DeviceSetupControllerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DeviceSetupControllerTest)
+TAVU_TEST_GUILESS_MAIN(DeviceSetupControllerTest)
 #include "device_setup_controller_test.moc"

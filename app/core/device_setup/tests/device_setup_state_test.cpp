@@ -2,6 +2,7 @@
 #include "core/device_setup/device_setup_state.h"
 #include "core/device_setup/prompted_items_file.h"
 #include "short_items.h"
+#include "tests/suites/test_suite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,5 +82,5 @@ class DeviceSetupStateTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DeviceSetupStateTest)
+TAVU_TEST_GUILESS_MAIN(DeviceSetupStateTest)
 #include "device_setup_state_test.moc"

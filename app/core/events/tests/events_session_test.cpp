@@ -10,6 +10,7 @@
 #include "platform/state/clock_provider.h"
 #include "platform/timing/testing/manual_clock.h"
 #include "session_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -187,5 +188,5 @@ class EventsSessionTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::EventsSessionTest)
+TAVU_TEST_GUILESS_MAIN(tavu::EventsSessionTest)
 #include "events_session_test.moc"

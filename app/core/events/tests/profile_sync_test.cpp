@@ -2,6 +2,7 @@
 
 #include "core/api/tavu_api_exception.h"
 #include "core/events/profile_sync.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -50,5 +51,5 @@ class ProfileSyncTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ProfileSyncTest)
+TAVU_TEST_GUILESS_MAIN(ProfileSyncTest)
 #include "profile_sync_test.moc"

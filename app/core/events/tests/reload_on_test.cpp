@@ -5,6 +5,7 @@
 #include "core/events/tests/event_feed.h"
 #include "platform/state/clock_provider.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include "platform/state/tests/deferred.h"
 
@@ -131,5 +132,5 @@ class ReloadOnTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ReloadOnTest)
+TAVU_TEST_GUILESS_MAIN(ReloadOnTest)
 #include "reload_on_test.moc"

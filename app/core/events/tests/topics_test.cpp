@@ -3,6 +3,7 @@
 #include "core/events/tests/event_feed.h"
 #include "platform/state/clock_provider.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -104,5 +105,5 @@ class TopicsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TopicsTest)
+TAVU_TEST_GUILESS_MAIN(TopicsTest)
 #include "topics_test.moc"

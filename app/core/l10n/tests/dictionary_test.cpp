@@ -3,6 +3,7 @@
 #include "core/l10n/persian_dictionary.h"
 #include "core/l10n/persian_patterns.h"
 #include "core/l10n/translation.h"
+#include "tests/suites/test_suite.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -76,5 +77,5 @@ class DictionaryTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DictionaryTest)
+TAVU_TEST_GUILESS_MAIN(DictionaryTest)
 #include "dictionary_test.moc"

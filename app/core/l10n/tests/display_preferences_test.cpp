@@ -2,6 +2,7 @@
 // is written when, and that a late read never replaces what the user just chose.
 #include "core/l10n/display_preferences.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,9 +13,6 @@
 using Json = nlohmann::ordered_json;
 using tavu::AppLanguage;
 using tavu::DigitsMode;
-
-Q_DECLARE_METATYPE(tavu::AppLanguage)
-Q_DECLARE_METATYPE(tavu::DigitsMode)
 
 class DisplayPreferencesTest : public QObject {
   Q_OBJECT
@@ -230,5 +228,5 @@ class DisplayPreferencesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DisplayPreferencesTest)
+TAVU_TEST_GUILESS_MAIN(DisplayPreferencesTest)
 #include "display_preferences_test.moc"

@@ -1,6 +1,7 @@
 // Jalali dates: the app's examples, the new-year boundaries of common and leap years, and
 // agreement with Qt's Jalali calendar over the years where the two rules coincide.
 #include "core/l10n/jalali.h"
+#include "tests/suites/test_suite.h"
 
 #include <QCalendar>
 #include <QTest>
@@ -60,5 +61,5 @@ class JalaliTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(JalaliTest)
+TAVU_TEST_GUILESS_MAIN(JalaliTest)
 #include "jalali_test.moc"

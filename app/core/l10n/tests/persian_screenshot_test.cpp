@@ -2,15 +2,13 @@
 // grabbed offscreen and kept as a test artefact (test-artifacts/l10n_persian_sample.png).
 #include "core/l10n/language.h"
 #include "core/theme/app_fonts.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 class PersianScreenshotTest : public QObject {
   Q_OBJECT
@@ -45,5 +43,5 @@ class PersianScreenshotTest : public QObject {
   }
 };
 
-QTEST_MAIN(PersianScreenshotTest)
+TAVU_TEST_MAIN(PersianScreenshotTest)
 #include "persian_screenshot_test.moc"

@@ -1,5 +1,6 @@
 // How each key of language.json reads, for well-formed and malformed values.
 #include "core/l10n/saved_display_preferences.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -119,5 +120,5 @@ class SavedPreferencesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SavedPreferencesTest)
+TAVU_TEST_GUILESS_MAIN(SavedPreferencesTest)
 #include "saved_preferences_test.moc"

@@ -1,14 +1,12 @@
 // The app's text label: digit runs, their font, escaping of user text, and the QML label itself.
 #include "core/l10n/language.h"
 #include "core/l10n/text_label.h"
+#include "tests/suites/test_suite.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 using tavu::TextRun;
 
@@ -167,5 +165,5 @@ class TextLabelTest : public QObject {
   }
 };
 
-QTEST_MAIN(TextLabelTest)
+TAVU_TEST_MAIN(TextLabelTest)
 #include "text_label_test.moc"

@@ -5,6 +5,7 @@
 // Also: no bare `tr(` call in C++ (that is Qt's QObject::tr; declarations of ours are fine) and no
 // qsTr in QML.
 #include "core/l10n/translation.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -148,5 +149,5 @@ class TrCoverageTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TrCoverageTest)
+TAVU_TEST_GUILESS_MAIN(TrCoverageTest)
 #include "tr_coverage_test.moc"

@@ -1,14 +1,12 @@
 // tavu::tr and its parts: dictionary, trimmed lookup, " · " pieces, patterns, digit modes.
 #include "core/l10n/translation.h"
+#include "tests/suites/test_suite.h"
 
 #include <QObject>
 #include <QTest>
 
 using tavu::AppLanguage;
 using tavu::DigitsMode;
-
-Q_DECLARE_METATYPE(tavu::DigitsMode)
-Q_DECLARE_METATYPE(tavu::AppLanguage)
 
 namespace tavu {
 
@@ -214,5 +212,5 @@ class TranslationTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TranslationTest)
+TAVU_TEST_GUILESS_MAIN(TranslationTest)
 #include "translation_test.moc"

@@ -1,4 +1,5 @@
 #include "core/links/number_from_link.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -47,5 +48,5 @@ class NumberFromLinkTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(NumberFromLinkTest)
+TAVU_TEST_GUILESS_MAIN(NumberFromLinkTest)
 #include "number_from_link_test.moc"

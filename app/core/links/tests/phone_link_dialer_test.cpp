@@ -1,5 +1,6 @@
 #include "core/links/phone_link_dialer.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -81,5 +82,5 @@ class PhoneLinkDialerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PhoneLinkDialerTest)
+TAVU_TEST_GUILESS_MAIN(PhoneLinkDialerTest)
 #include "phone_link_dialer_test.moc"

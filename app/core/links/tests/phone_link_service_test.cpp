@@ -8,6 +8,7 @@
 #include "host/core/hand_over.h"
 #include "host/core/links_host.h"
 #include "platform/channel/loopback_messenger.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,5 +127,5 @@ class PhoneLinkServiceTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PhoneLinkServiceTest)
+TAVU_TEST_GUILESS_MAIN(PhoneLinkServiceTest)
 #include "phone_link_service_test.moc"

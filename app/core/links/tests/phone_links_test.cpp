@@ -4,6 +4,7 @@
 #include "core/links/phone_links.h"
 #include "platform/channel/loopback_messenger.h"
 #include "platform/channel/method_channel.h"
+#include "tests/suites/test_suite.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -111,5 +112,5 @@ class PhoneLinksTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PhoneLinksTest)
+TAVU_TEST_GUILESS_MAIN(PhoneLinksTest)
 #include "phone_links_test.moc"

@@ -2,6 +2,7 @@
 // 0 outside, following changes of the value and of the item's place.
 
 #include "core/navigation/floating_nav.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -41,5 +42,5 @@ class FloatingNavTest : public QObject {
   }
 };
 
-QTEST_MAIN(FloatingNavTest)
+TAVU_TEST_MAIN(FloatingNavTest)
 #include "floating_nav_test.moc"

@@ -7,6 +7,7 @@
 #include "core/data/history_controller.h"
 #include "core/data/voicemail_provider.h"
 #include "core/navigation/navigation.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -140,5 +141,5 @@ class NavigationTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(NavigationTest)
+TAVU_TEST_GUILESS_MAIN(NavigationTest)
 #include "navigation_test.moc"

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform_services.h"
 #include "core/platform/profile_photo.h"
+#include "tests/suites/test_suite.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -97,5 +98,5 @@ class PlatformServicesTest : public QObject {
   }
 };
 
-QTEST_MAIN(PlatformServicesTest)
+TAVU_TEST_MAIN(PlatformServicesTest)
 #include "platform_services_test.moc"

@@ -1,5 +1,6 @@
 // The preference file: what reads as empty, merges that keep other keys, atomic replacement.
 #include "core/prefs/preference_file.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,5 +108,5 @@ class PreferenceFileTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PreferenceFileTest)
+TAVU_TEST_GUILESS_MAIN(PreferenceFileTest)
 #include "preference_file_test.moc"

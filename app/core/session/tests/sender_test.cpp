@@ -1,5 +1,6 @@
 #include "core/session/sender.h"
 #include "core/session/sender_for.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -171,5 +172,5 @@ class SenderTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::SenderTest)
+TAVU_TEST_GUILESS_MAIN(tavu::SenderTest)
 #include "sender_test.moc"

@@ -1,4 +1,5 @@
 #include "session_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include "core/api/server_address.h"
 #include "core/api/tavu_api_exception.h"
@@ -498,5 +499,5 @@ class SessionControllerTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::SessionControllerTest)
+TAVU_TEST_GUILESS_MAIN(tavu::SessionControllerTest)
 #include "session_controller_test.moc"

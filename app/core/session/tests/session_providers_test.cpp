@@ -7,6 +7,7 @@
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
 #include "session_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -218,5 +219,5 @@ class SessionProvidersTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::SessionProvidersTest)
+TAVU_TEST_GUILESS_MAIN(tavu::SessionProvidersTest)
 #include "session_providers_test.moc"

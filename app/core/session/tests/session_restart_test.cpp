@@ -10,6 +10,7 @@
 #include "platform/sipua/testing/fake_media.h"
 #include "platform/sipua/ws_user_agent.h"
 #include "tests/peers/kamailio_peer.h"
+#include "tests/suites/test_suite.h"
 #include "tools/phone-system/phone_system.h"
 
 #include <QTemporaryDir>
@@ -97,5 +98,5 @@ class SessionRestartTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::SessionRestartTest)
+TAVU_TEST_GUILESS_MAIN(tavu::SessionRestartTest)
 #include "session_restart_test.moc"

@@ -1,4 +1,5 @@
 #include "core/session/session_rules.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -90,5 +91,5 @@ class SessionRulesTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::SessionRulesTest)
+TAVU_TEST_GUILESS_MAIN(tavu::SessionRulesTest)
 #include "session_rules_test.moc"

@@ -1,4 +1,5 @@
 #include "core/session/session_store.h"
+#include "tests/suites/test_suite.h"
 
 #include "platform/protect/key_file_protector.h"
 
@@ -292,5 +293,5 @@ class SessionStoreTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::SessionStoreTest)
+TAVU_TEST_GUILESS_MAIN(tavu::SessionStoreTest)
 #include "session_store_test.moc"

@@ -2,6 +2,8 @@
 // in-call actions, and the removal of ended calls.
 
 #include "engine_fixture.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -12,9 +14,7 @@ using sipua::Cause;
 using sipua::Originator;
 using OptText = std::optional<QString>;
 
-Q_DECLARE_METATYPE(OptText)
 Q_DECLARE_METATYPE(sipua::CallState)
-Q_DECLARE_METATYPE(sipua::Cause)
 
 namespace {
 // Two registered lines: 1 "Office" (alice) and 2 without a label (bob).
@@ -410,5 +410,5 @@ class SipCallsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SipCallsTest)
+TAVU_TEST_GUILESS_MAIN(SipCallsTest)
 #include "sip_calls_test.moc"

@@ -2,6 +2,8 @@
 // connect/disconnect and their interleaving.
 
 #include "engine_fixture.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -25,10 +27,8 @@ const Cause kForbidden{403, QStringLiteral("Forbidden"), std::nullopt};
 }  // namespace
 
 Q_DECLARE_METATYPE(RegEvents)
-Q_DECLARE_METATYPE(OptText)
 Q_DECLARE_METATYPE(tavu::RegistrationStatus)
 Q_DECLARE_METATYPE(tavu::TransportStatus)
-Q_DECLARE_METATYPE(sipua::Cause)
 Q_DECLARE_METATYPE(sipua::RegistrationState)
 Q_DECLARE_METATYPE(sipua::TransportState)
 
@@ -377,5 +377,5 @@ class SipLinesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SipLinesTest)
+TAVU_TEST_GUILESS_MAIN(SipLinesTest)
 #include "sip_lines_test.moc"

@@ -5,6 +5,8 @@
 #include "core/sip/ended_text.h"
 #include "core/sip/sip_providers.h"
 #include "engine_fixture.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +21,6 @@ using sipua::CallState;
 using sipua::Originator;
 using sipua::RegistrationState;
 using OptText = std::optional<QString>;
-
-Q_DECLARE_METATYPE(OptText)
 
 namespace {
 // A container whose engine runs on fake agents and a fake clock, with the dial history in a
@@ -263,5 +263,5 @@ class SipProvidersTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SipProvidersTest)
+TAVU_TEST_GUILESS_MAIN(SipProvidersTest)
 #include "sip_providers_test.moc"

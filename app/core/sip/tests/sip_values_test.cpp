@@ -5,6 +5,8 @@
 #include "core/sip/call_target.h"
 #include "core/sip/cause_text.h"
 #include "core/sip/network_signature.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -12,9 +14,7 @@ using namespace tavu;
 using OptText = std::optional<QString>;
 using OptCode = std::optional<int>;
 
-Q_DECLARE_METATYPE(OptText)
 Q_DECLARE_METATYPE(OptCode)
-Q_DECLARE_METATYPE(sipua::Cause)
 
 class SipValuesTest : public QObject {
   Q_OBJECT
@@ -142,5 +142,5 @@ class SipValuesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SipValuesTest)
+TAVU_TEST_GUILESS_MAIN(SipValuesTest)
 #include "sip_values_test.moc"

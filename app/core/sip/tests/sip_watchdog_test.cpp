@@ -2,6 +2,7 @@
 // that it never reconnects while a call is listed.
 
 #include "engine_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -185,5 +186,5 @@ class SipWatchdogTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SipWatchdogTest)
+TAVU_TEST_GUILESS_MAIN(SipWatchdogTest)
 #include "sip_watchdog_test.moc"

@@ -5,6 +5,7 @@
 #include "core/data/tests/data_fixture.h"
 #include "core/status/own_status.h"
 #include "core/widgets/toasts.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -122,5 +123,5 @@ class OwnStatusTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(OwnStatusTest)
+TAVU_TEST_GUILESS_MAIN(OwnStatusTest)
 #include "own_status_test.moc"

@@ -6,6 +6,7 @@
 #include "core/storage/app_support.h"
 #include "core/storage/private_files.h"
 #include "platform/protect/key_file_protector.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,5 +94,5 @@ class PrivateFilesTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::PrivateFilesTest)
+TAVU_TEST_GUILESS_MAIN(tavu::PrivateFilesTest)
 #include "private_files_test.moc"

@@ -1,5 +1,6 @@
 // The fonts of the theme load from the assets and answer to the family names the theme uses.
 #include "core/theme/app_fonts.h"
+#include "tests/suites/test_suite.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -39,5 +40,5 @@ class AppFontsTest : public QObject {
   void missingFolderLoadsNothing() { QVERIFY(tavu::loadAppFonts(u"/nonexistent/fonts"_qs).isEmpty()); }
 };
 
-QTEST_MAIN(AppFontsTest)
+TAVU_TEST_MAIN(AppFontsTest)
 #include "app_fonts_test.moc"

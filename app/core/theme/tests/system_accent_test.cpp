@@ -2,6 +2,8 @@
 // appearance.json, refresh on resume, and that a late read never overrides a newer choice.
 #include "core/theme/accent.h"
 #include "core/theme/system_accent.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,8 +12,6 @@
 #include <qcoro/qcorosignal.h>
 
 using Json = nlohmann::ordered_json;
-
-Q_DECLARE_METATYPE(std::optional<QColor>)
 
 namespace {
 
@@ -181,5 +181,5 @@ class SystemAccentTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SystemAccentTest)
+TAVU_TEST_GUILESS_MAIN(SystemAccentTest)
 #include "system_accent_test.moc"

@@ -4,6 +4,7 @@
 #include "core/theme/accent.h"
 #include "core/theme/color_scheme.h"
 #include "core/theme/theme_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -79,5 +80,5 @@ class ThemeModelTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ThemeModelTest)
+TAVU_TEST_GUILESS_MAIN(ThemeModelTest)
 #include "theme_model_test.moc"

@@ -3,6 +3,8 @@
 #include "core/theme/accent.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -11,10 +13,8 @@
 using tavu::argb;
 using tavu::Brightness;
 
-Q_DECLARE_METATYPE(std::optional<QColor>)
 Q_DECLARE_METATYPE(tavu::Brightness)
 Q_DECLARE_METATYPE(tavu::AccentSource)
-Q_DECLARE_METATYPE(tavu::AppLanguage)
 
 namespace {
 std::optional<QColor> none() { return std::nullopt; }
@@ -185,5 +185,5 @@ class ThemeTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ThemeTest)
+TAVU_TEST_GUILESS_MAIN(ThemeTest)
 #include "theme_test.moc"

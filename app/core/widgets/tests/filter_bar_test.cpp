@@ -3,12 +3,9 @@
 #include "core/l10n/language.h"
 #include "core/widgets/tests/quick_scene.h"
 #include "core/widgets/window_chrome.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
 
 using tavu::testing::QuickScene;
 
@@ -164,5 +161,5 @@ class FilterBarTest : public QObject {
   }
 };
 
-QTEST_MAIN(FilterBarTest)
+TAVU_TEST_MAIN(FilterBarTest)
 #include "filter_bar_test.moc"

@@ -1,6 +1,7 @@
 // The pull-down refresh rules: the haptic tick of a pull, and when a release starts a refresh.
 #include "core/widgets/pull_refresh.h"
 #include "core/widgets/pull_tick.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -147,5 +148,5 @@ class PullRefreshTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PullRefreshTest)
+TAVU_TEST_GUILESS_MAIN(PullRefreshTest)
 #include "pull_refresh_test.moc"

@@ -2,15 +2,12 @@
 // long the spinner stays, and that only the wrapped list's own movement counts.
 #include "core/widgets/pull_refresh.h"
 #include "core/widgets/tests/quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QCoro/QCoroQml>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
 
 using tavu::PullRefresh;
 using tavu::testing::QuickScene;
@@ -160,5 +157,5 @@ class PullToRefreshTest : public QObject {
   }
 };
 
-QTEST_MAIN(PullToRefreshTest)
+TAVU_TEST_MAIN(PullToRefreshTest)
 #include "pull_to_refresh_test.moc"

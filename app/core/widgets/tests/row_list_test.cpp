@@ -1,6 +1,7 @@
 // The list model over plain rows: its roles by name, and that a new list of the same length
 // reports only the rows that changed (the views keep their delegates), another length resets.
 #include "core/widgets/row_list.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -66,5 +67,5 @@ class RowListTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::RowListTest)
+TAVU_TEST_GUILESS_MAIN(tavu::RowListTest)
 #include "row_list_test.moc"

@@ -2,15 +2,10 @@
 #include "core/l10n/language.h"
 #include "core/widgets/tests/quick_scene.h"
 #include "core/widgets/text_controller.h"
+#include "tests/suites/test_suite.h"
 
 #include <QPointer>
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-
-Q_DECLARE_METATYPE(tavu::AppLanguage)
 
 using tavu::TextController;
 using tavu::testing::QuickScene;
@@ -157,5 +152,5 @@ class SearchFieldTest : public QObject {
   }
 };
 
-QTEST_MAIN(SearchFieldTest)
+TAVU_TEST_MAIN(SearchFieldTest)
 #include "search_field_test.moc"

@@ -6,13 +6,10 @@
 #include "core/theme/theme.h"
 #include "core/widgets/tests/quick_scene.h"
 #include "core/widgets/window_chrome.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
 
 using tavu::testing::QuickScene;
 
@@ -342,5 +339,5 @@ class SettingsBlocksTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsBlocksTest)
+TAVU_TEST_MAIN(SettingsBlocksTest)
 #include "settings_blocks_test.moc"

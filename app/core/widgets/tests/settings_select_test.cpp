@@ -2,9 +2,10 @@
 // search, when a search box shows, the menu's height below its row, opening, choosing, and the
 // section's last-row flag.
 #include "core/l10n/language.h"
-#include "core/widgets/settings_section.h"
 #include "core/widgets/row_list.h"
+#include "core/widgets/settings_section.h"
 #include "core/widgets/settings_select.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -304,5 +305,5 @@ class SettingsSelectTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsSelectTest)
+TAVU_TEST_MAIN(SettingsSelectTest)
 #include "settings_select_test.moc"

@@ -2,10 +2,7 @@
 // singleton and Toasts::instance() are one object.
 #include "core/widgets/tests/quick_scene.h"
 #include "core/widgets/toasts.h"
-
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
+#include "tests/suites/test_suite.h"
 
 using tavu::testing::QuickScene;
 
@@ -29,5 +26,5 @@ class ToastHostTest : public QObject {
   }
 };
 
-QTEST_MAIN(ToastHostTest)
+TAVU_TEST_MAIN(ToastHostTest)
 #include "toast_host_test.moc"

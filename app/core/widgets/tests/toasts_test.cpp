@@ -1,5 +1,6 @@
 #include "core/l10n/language.h"
 #include "core/widgets/toasts.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include "platform/timing/testing/manual_clock.h"
@@ -83,5 +84,5 @@ class ToastsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ToastsTest)
+TAVU_TEST_GUILESS_MAIN(ToastsTest)
 #include "toasts_test.moc"

@@ -10,24 +10,19 @@
 #include "core/theme/app_fonts.h"
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
-
 namespace tavu {
 namespace {
 
 using namespace std::chrono_literals;
 
-const QByteArray kScene = R"(
+const QByteArray kCallPanelScene = R"(
 import QtQuick
 import Tavu.Calls
 import Tavu.CallUi
@@ -64,7 +59,7 @@ class CallPanelQmlTest : public QObject {
     vm->attach(f->container);
     scene = std::make_unique<testing::QuickScene>(QSize{360, 720});
     f->container.attachTo(*scene->view().engine());
-    QVERIFY(scene->load(kScene, {{QStringLiteral("callModel"), QVariant::fromValue(vm.get())}}));
+    QVERIFY(scene->load(kCallPanelScene, {{QStringLiteral("callModel"), QVariant::fromValue(vm.get())}}));
   }
   bool shown(const char *name) const {
     QQuickItem *item = scene->find(QString::fromLatin1(name));
@@ -183,5 +178,5 @@ class CallPanelQmlTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::CallPanelQmlTest)
+TAVU_TEST_MAIN(tavu::CallPanelQmlTest)
 #include "call_panel_qml_test.moc"

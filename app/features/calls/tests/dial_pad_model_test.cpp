@@ -2,6 +2,7 @@
 // with Up and Down, typing into the field, characters typed before the pad exists, and the sounds
 // of the delete key and typed characters.
 #include "features/calls/dial_pad_model.h"
+#include "tests/suites/test_suite.h"
 
 #include "core/audio/sound_providers.h"
 #include "core/call_ui/dialer_providers.h"
@@ -199,5 +200,5 @@ class DialPadModelTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::DialPadModelTest)
+TAVU_TEST_GUILESS_MAIN(tavu::DialPadModelTest)
 #include "dial_pad_model_test.moc"

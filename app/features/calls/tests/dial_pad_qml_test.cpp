@@ -10,16 +10,11 @@
 #include "platform/assets/asset_paths.h"
 #include "platform/audio/testing/fake_audio_player.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 namespace tavu {
 namespace {
@@ -172,5 +167,5 @@ class DialPadQmlTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::DialPadQmlTest)
+TAVU_TEST_MAIN(tavu::DialPadQmlTest)
 #include "dial_pad_qml_test.moc"

@@ -1,6 +1,7 @@
 // The line picker's choices (lines first, then aliases taken once) and which one is active.
 #include "features/calls/line_choices.h"
 #include "features/calls/line_picker_model.h"
+#include "tests/suites/test_suite.h"
 
 #include "core/l10n/language.h"
 
@@ -125,5 +126,5 @@ class LineChoicesTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::LineChoicesTest)
+TAVU_TEST_GUILESS_MAIN(tavu::LineChoicesTest)
 #include "line_choices_test.moc"

@@ -1,6 +1,7 @@
 // The handheld call screen's rules by the call's phase: which controls are usable and selected,
 // which lower part shows for each panel, and the status line.
 #include "features/calls/mobile_call_rules.h"
+#include "tests/suites/test_suite.h"
 
 #include "call_fixture.h"
 
@@ -107,5 +108,5 @@ class MobileCallRulesTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::MobileCallRulesTest)
+TAVU_TEST_MAIN(tavu::MobileCallRulesTest)
 #include "mobile_call_rules_test.moc"

@@ -3,6 +3,7 @@
 // it on goes back to the earpiece), the panels with the digits typed on the keypad, the transfer,
 // and controls that do nothing until the call is active.
 #include "features/calls/mobile_call_screen_model.h"
+#include "tests/suites/test_suite.h"
 
 #include "call_fixture.h"
 #include "platform/speakerphone/testing/fake_speakerphone.h"
@@ -130,5 +131,5 @@ class MobileCallScreenModelTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::MobileCallScreenModelTest)
+TAVU_TEST_MAIN(tavu::MobileCallScreenModelTest)
 #include "mobile_call_screen_model_test.moc"

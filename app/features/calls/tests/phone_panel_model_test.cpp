@@ -2,6 +2,7 @@
 // named from the directory and labelled with its line, whose requests reach that call on the
 // engine; the next call gets a fresh model with the call's own name.
 #include "features/calls/phone_panel_model.h"
+#include "tests/suites/test_suite.h"
 
 #include "phone_panel_fixture.h"
 
@@ -63,5 +64,5 @@ class PhonePanelModelTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::PhonePanelModelTest)
+TAVU_TEST_GUILESS_MAIN(tavu::PhonePanelModelTest)
 #include "phone_panel_model_test.moc"

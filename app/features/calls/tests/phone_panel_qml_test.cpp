@@ -4,17 +4,12 @@
 // and one the engine refused stays with an error toast; the line picker's sheet opens.
 #include "core/call_ui/dialer_providers.h"
 #include "core/widgets/toasts.h"
-#include "platform/assets/asset_paths.h"
 #include "phone_panel_fixture.h"
+#include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 namespace tavu {
 namespace {
@@ -180,5 +175,5 @@ class PhonePanelQmlTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::PhonePanelQmlTest)
+TAVU_TEST_MAIN(tavu::PhonePanelQmlTest)
 #include "phone_panel_qml_test.moc"

@@ -1,6 +1,7 @@
 // The phone panel's rules: whether the pad may call and what it says while it may not, the
 // colleague's name of a call and the label of its line.
 #include "features/calls/phone_panel_rules.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -133,5 +134,5 @@ class PhonePanelRulesTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::PhonePanelRulesTest)
+TAVU_TEST_GUILESS_MAIN(tavu::PhonePanelRulesTest)
 #include "phone_panel_rules_test.moc"

@@ -9,6 +9,7 @@
 #include "core/data/tests/data_fixture.h"
 #include "core/widgets/window_chrome.h"
 #include "features/chat/chat_list_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -182,5 +183,5 @@ class ChatListModelTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChatListModelTest)
+TAVU_TEST_MAIN(ChatListModelTest)
 #include "chat_list_model_test.moc"

@@ -9,6 +9,7 @@
 #include "core/data/tests/data_fixture.h"
 #include "core/widgets/window_chrome.h"
 #include "features/chat/chat_screen_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -173,5 +174,5 @@ class ChatScreenModelTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChatScreenModelTest)
+TAVU_TEST_MAIN(ChatScreenModelTest)
 #include "chat_screen_model_test.moc"

@@ -9,15 +9,9 @@
 #include "core/widgets/window_chrome.h"
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_ChatPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 using namespace tavu;
 using testing::DataFixture;
@@ -85,5 +79,5 @@ class ChatScreenQmlTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChatScreenQmlTest)
+TAVU_TEST_MAIN(ChatScreenQmlTest)
 #include "chat_screen_qml_test.moc"

@@ -3,6 +3,7 @@
 
 #include "features/chat/chat_draft.h"
 #include "features/chat/chat_thread.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -222,5 +223,5 @@ class ChatThreadTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ChatThreadTest)
+TAVU_TEST_GUILESS_MAIN(ChatThreadTest)
 #include "chat_thread_test.moc"

@@ -2,6 +2,7 @@
 // the user has a direct conversation with (a group does not count), one row per username.
 
 #include "features/chat/people_picker_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -52,5 +53,5 @@ class PeoplePickerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PeoplePickerTest)
+TAVU_TEST_GUILESS_MAIN(PeoplePickerTest)
 #include "people_picker_test.moc"

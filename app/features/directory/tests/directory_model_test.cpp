@@ -8,6 +8,7 @@
 #include "core/data/tests/data_fixture.h"
 #include "core/navigation/navigation.h"
 #include "features/directory/directory_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -174,5 +175,5 @@ class DirectoryModelTest : public QObject {
   }
 };
 
-QTEST_MAIN(DirectoryModelTest)
+TAVU_TEST_MAIN(DirectoryModelTest)
 #include "directory_model_test.moc"

@@ -3,6 +3,7 @@
 // dot by the directory's liveness and the colleague's presence.
 
 #include "features/directory/directory_rows.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -115,5 +116,5 @@ class DirectoryRowsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DirectoryRowsTest)
+TAVU_TEST_GUILESS_MAIN(DirectoryRowsTest)
 #include "directory_rows_test.moc"

@@ -6,15 +6,9 @@
 #include "core/data/tests/data_fixture.h"
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_DirectoryPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 using namespace tavu;
 using testing::DataFixture;
@@ -23,7 +17,7 @@ using testing::QuickScene;
 
 namespace {
 
-const QByteArray kDirectory = "/api/phone/directory";
+const QByteArray kDirectoryPath = "/api/phone/directory";
 
 const QByteArray kScene = R"(
 import QtQuick
@@ -54,7 +48,7 @@ class DirectoryViewQmlTest : public QObject {
   void init() {
     f = std::make_unique<DataFixture>();
     f->signIn();
-    f->script(kDirectory, Json::object({{"error", "The directory is resting."}}), 503);
+    f->script(kDirectoryPath, Json::object({{"error", "The directory is resting."}}), 503);
     scene = std::make_unique<QuickScene>(QSize{480, 720});
     f->c->attachTo(*scene->view().engine());
     QVERIFY(scene->load(kScene));
@@ -74,13 +68,13 @@ class DirectoryViewQmlTest : public QObject {
   void recoversFromAFailure() {
     QFETCH(QString, control);
     QVERIFY2(shows(control), qPrintable(control + QStringLiteral(" is not shown")));
-    const int before = f->requestsTo(kDirectory);
+    const int before = f->requestsTo(kDirectoryPath);
     scene->click(scene->findAccessible(control));
-    QTRY_COMPARE(f->requestsTo(kDirectory), before + 1);
+    QTRY_COMPARE(f->requestsTo(kDirectoryPath), before + 1);
     QTRY_VERIFY(scene->find(QStringLiteral("directoryList")) && scene->find(QStringLiteral("directoryList"))->isVisible());
     QVERIFY(!scene->findAccessible(QStringLiteral("Could not load contacts")));
   }
 };
 
-QTEST_MAIN(DirectoryViewQmlTest)
+TAVU_TEST_MAIN(DirectoryViewQmlTest)
 #include "directory_view_qml_test.moc"

@@ -13,16 +13,10 @@
 #include "platform/camera/testing/fake_barcode_scanner.h"
 #include "platform/speakerphone/testing/fake_speakerphone.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 namespace tavu {
 namespace {
@@ -216,5 +210,5 @@ class HandheldScreensQmlTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::HandheldScreensQmlTest)
+TAVU_TEST_MAIN(tavu::HandheldScreensQmlTest)
 #include "handheld_screens_qml_test.moc"

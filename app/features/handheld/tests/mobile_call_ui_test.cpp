@@ -5,6 +5,7 @@
 // in the app only; signing out ends every raised call.
 #include "features/handheld/handheld_calls.h"
 #include "features/handheld/mobile_call_ui.h"
+#include "tests/suites/test_suite.h"
 
 #include "core/navigation/navigation.h"
 #include "phone_panel_fixture.h"
@@ -197,5 +198,5 @@ class MobileCallUiTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::MobileCallUiTest)
+TAVU_TEST_MAIN(tavu::MobileCallUiTest)
 #include "mobile_call_ui_test.moc"

@@ -1,6 +1,7 @@
 // The ids of the system call screen: the random id's text form, and what a missed-call notice's
 // call-back dials, also when the number itself holds ":".
 #include "features/handheld/system_call_ids.h"
+#include "tests/suites/test_suite.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -57,5 +58,5 @@ class SystemCallIdsTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::SystemCallIdsTest)
+TAVU_TEST_MAIN(tavu::SystemCallIdsTest)
 #include "system_call_ids_test.moc"

@@ -2,6 +2,7 @@
 #include "core/api/tavu_api_exception.h"
 #include "features/onboarding/connect_form.h"
 #include "features/onboarding/invisible_characters.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -274,5 +275,5 @@ class ConnectFormTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ConnectFormTest)
+TAVU_TEST_GUILESS_MAIN(ConnectFormTest)
 #include "connect_form_test.moc"

@@ -1,6 +1,7 @@
 // What the connect screen shows around its form: the texts of each mode, busy state and flavour,
 // and the pills of the language toggle.
 #include "features/onboarding/connect_screen_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -57,6 +58,5 @@ class ConnectScreenModelTest : public QObject {
 
 }  // namespace tavu
 
-
-QTEST_GUILESS_MAIN(tavu::ConnectScreenModelTest)
+TAVU_TEST_GUILESS_MAIN(tavu::ConnectScreenModelTest)
 #include "connect_screen_model_test.moc"

@@ -2,6 +2,7 @@
 // and is handed back once; a detection without one turns the hint for good; a refused permission
 // and any other failure have their own message; the camera goes with the screen.
 #include "features/onboarding/qr_scan_model.h"
+#include "tests/suites/test_suite.h"
 
 #include "platform/camera/testing/fake_barcode_scanner.h"
 
@@ -113,5 +114,5 @@ class QrScanModelTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::QrScanModelTest)
+TAVU_TEST_MAIN(tavu::QrScanModelTest)
 #include "qr_scan_model_test.moc"

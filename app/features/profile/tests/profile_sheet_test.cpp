@@ -8,6 +8,7 @@
 #include "core/widgets/toasts.h"
 #include "features/profile/profile_sheet_model.h"
 #include "run_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>
@@ -299,5 +300,5 @@ class ProfileSheetTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProfileSheetTest)
+TAVU_TEST_MAIN(ProfileSheetTest)
 #include "profile_sheet_test.moc"

@@ -5,6 +5,7 @@
 #include "core/data/tests/data_fixture.h"
 #include "core/status/own_status.h"
 #include "features/profile/status_section_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -134,5 +135,5 @@ class StatusSectionTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(StatusSectionTest)
+TAVU_TEST_GUILESS_MAIN(StatusSectionTest)
 #include "status_section_test.moc"

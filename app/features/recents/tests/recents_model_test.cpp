@@ -10,6 +10,7 @@
 #include "core/navigation/navigation.h"
 #include "core/navigation/voicemail_focus.h"
 #include "features/recents/recents_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -248,5 +249,5 @@ class RecentsModelTest : public QObject {
   }
 };
 
-QTEST_MAIN(RecentsModelTest)
+TAVU_TEST_MAIN(RecentsModelTest)
 #include "recents_model_test.moc"

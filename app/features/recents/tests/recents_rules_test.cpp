@@ -4,6 +4,7 @@
 #include "features/recents/call_filter.h"
 #include "features/recents/call_group.h"
 #include "features/recents/recent_rows.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -367,5 +368,5 @@ class RecentsRulesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(RecentsRulesTest)
+TAVU_TEST_GUILESS_MAIN(RecentsRulesTest)
 #include "recents_rules_test.moc"

@@ -5,15 +5,9 @@
 #include "core/data/tests/data_fixture.h"
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Tavu_RecentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 using namespace tavu;
 using testing::DataFixture;
@@ -22,7 +16,7 @@ using testing::QuickScene;
 
 namespace {
 
-const QByteArray kHistory = "/api/phone/history";
+const QByteArray kHistoryPath = "/api/phone/history";
 
 const QByteArray kScene = R"(
 import QtQuick
@@ -72,11 +66,11 @@ class RecentsViewQmlTest : public QObject {
     QVERIFY(scene->load(kScene));
     const auto loadMore = [&] { return scene->find(QStringLiteral("loadMore")); };
     QVERIFY(QTest::qWaitFor([&] { return loadMore() && loadMore()->isVisible(); }, 5000));
-    QCOMPARE(f->requestsTo(kHistory), 1);
+    QCOMPARE(f->requestsTo(kHistoryPath), 1);
     scene->click(loadMore());
-    QTRY_COMPARE(f->requestsTo(kHistory), 2);
+    QTRY_COMPARE(f->requestsTo(kHistoryPath), 2);
   }
 };
 
-QTEST_MAIN(RecentsViewQmlTest)
+TAVU_TEST_MAIN(RecentsViewQmlTest)
 #include "recents_view_qml_test.moc"

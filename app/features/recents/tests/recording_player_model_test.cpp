@@ -8,6 +8,7 @@
 #include "core/data/tests/data_fixture.h"
 #include "features/recents/recording_player_model.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -275,5 +276,5 @@ class RecordingPlayerModelTest : public QObject {
   }
 };
 
-QTEST_MAIN(RecordingPlayerModelTest)
+TAVU_TEST_MAIN(RecordingPlayerModelTest)
 #include "recording_player_model_test.moc"

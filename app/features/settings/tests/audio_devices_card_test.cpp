@@ -3,14 +3,13 @@
 // device that is gone, a failed listing, and choices that outlive the card.
 
 #include "features/settings/audio_devices_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
 #include <stdexcept>
 
 using namespace tavu;
-
-Q_DECLARE_METATYPE(QList<tavu::MediaDevice>)
 
 namespace {
 
@@ -37,15 +36,15 @@ class RecordingDevices final : public CallAudioDevices {
   }
 };
 
-MediaDevice in(const char *id, const char *label) { return {QLatin1String(id), QStringLiteral("audioinput"), QLatin1String(label)}; }
-MediaDevice out(const char *id, const char *label) { return {QLatin1String(id), QStringLiteral("audiooutput"), QLatin1String(label)}; }
+MediaDevice input(const char *id, const char *label) { return {QLatin1String(id), QStringLiteral("audioinput"), QLatin1String(label)}; }
+MediaDevice output(const char *id, const char *label) { return {QLatin1String(id), QStringLiteral("audiooutput"), QLatin1String(label)}; }
 
-struct Card {
+struct DevicesCard {
   RecordingDevices &stack;
   state::Container c;
   std::unique_ptr<AudioDevicesModel> model = std::make_unique<AudioDevicesModel>();
 
-  explicit Card(RecordingDevices &devices)
+  explicit DevicesCard(RecordingDevices &devices)
       : stack(devices), c(QList<state::Override>{callAudioDevicesProvider.overrideWithValue<CallAudioDevices *>(&devices)}) {
     model->attach(c);
   }
@@ -69,8 +68,8 @@ class AudioDevicesCardTest : public QObject {
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QVariant>("chosen");
     QTest::addColumn<QString>("error");
-    const QList<MediaDevice> plain{in("mic-1", "Desk"), in("mic-2", "Headset"), out("spk-1", "Speakers")};
-    const QList<MediaDevice> withDefault{in("default", "Default"), in("mic-1", "Desk"), in("mic-2", "Headset")};
+    const QList<MediaDevice> plain{input("mic-1", "Desk"), input("mic-2", "Headset"), output("spk-1", "Speakers")};
+    const QList<MediaDevice> withDefault{input("default", "Default"), input("mic-1", "Desk"), input("mic-2", "Headset")};
     QTest::newRow("a device") << plain << QStringList{"mic-2"} << QStringList{"input:mic-2"} << QVariant("mic-2") << "";
     QTest::newRow("back to the system default without a \"default\" device: still switched")
         << plain << QStringList{"mic-2", "-"} << QStringList{"input:mic-2", "input:"} << QVariant() << "";
@@ -88,7 +87,7 @@ class AudioDevicesCardTest : public QObject {
     QFETCH(QString, error);
     RecordingDevices stack;
     stack.devices = devices;
-    Card card(stack);
+    DevicesCard card(stack);
     QVERIFY(card.listed());
     for (const QString &choice : choices) card.model->chooseInput(choice == QLatin1String("-") ? QVariant() : QVariant(choice));
     QTRY_COMPARE(stack.asked, asked);
@@ -99,8 +98,8 @@ class AudioDevicesCardTest : public QObject {
 
   void theChoicesOutliveTheCard() {
     RecordingDevices stack;
-    stack.devices = {in("mic-1", "Desk"), out("spk-1", "Speakers"), out("spk-2", "Headphones")};
-    Card card(stack);
+    stack.devices = {input("mic-1", "Desk"), output("spk-1", "Speakers"), output("spk-2", "Headphones")};
+    DevicesCard card(stack);
     QVERIFY(card.listed());
     card.model->chooseOutput(QStringLiteral("spk-2"));
     QTRY_COMPARE(card.model->output(), QVariant("spk-2"));
@@ -113,7 +112,7 @@ class AudioDevicesCardTest : public QObject {
   void aFailedListingShowsItsError() {
     RecordingDevices stack;
     stack.listingFails = true;
-    Card card(stack);
+    DevicesCard card(stack);
     QVERIFY(card.listed());
     QCOMPARE(card.model->error(), QStringLiteral("Could not list audio devices (the sound system did not answer)."));
     QVERIFY(!card.model->hasInputs());
@@ -121,5 +120,5 @@ class AudioDevicesCardTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(AudioDevicesCardTest)
+TAVU_TEST_GUILESS_MAIN(AudioDevicesCardTest)
 #include "audio_devices_card_test.moc"

@@ -11,6 +11,7 @@
 #include "features/settings/greetings_provider.h"
 #include "features/settings/greetings_section_model.h"
 #include "run_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -146,5 +147,5 @@ class GreetingsSectionTest : public QObject {
   }
 };
 
-QTEST_MAIN(GreetingsSectionTest)
+TAVU_TEST_MAIN(GreetingsSectionTest)
 #include "greetings_section_test.moc"

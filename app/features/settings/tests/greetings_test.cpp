@@ -3,6 +3,7 @@
 
 #include "core/api/json_type_error.h"
 #include "features/settings/greetings_section_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -157,5 +158,5 @@ class GreetingsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(GreetingsTest)
+TAVU_TEST_GUILESS_MAIN(GreetingsTest)
 #include "greetings_test.moc"

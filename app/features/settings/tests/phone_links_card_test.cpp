@@ -7,6 +7,7 @@
 #include "features/settings/phone_links_model.h"
 #include "platform/channel/loopback_messenger.h"
 #include "platform/channel/method_channel.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -46,7 +47,7 @@ struct Host {
   }
 };
 
-struct Card {
+struct LinksCard {
   Host host;
   AppLifecycle lifecycle;
   state::Container c{QList<state::Override>{
@@ -63,7 +64,7 @@ class PhoneLinksCardTest : public QObject {
 
  private slots:
   void nothingIsOfferedUntilTheHostAnswers() {
-    Card card;
+    LinksCard card;
     card.host.holdAnswers = true;
     card.show();
     QTRY_COMPARE(card.host.held.size(), size_t(1));
@@ -77,7 +78,7 @@ class PhoneLinksCardTest : public QObject {
   }
 
   void eachResumeAsksAgain() {
-    Card card;
+    LinksCard card;
     card.show();
     QTRY_VERIFY(card.model.known());
     QVERIFY(!card.model.isDefault());
@@ -96,7 +97,7 @@ class PhoneLinksCardTest : public QObject {
   void makeDefault() {
     QFETCH(bool, fails);
     QFETCH(bool, answer);
-    Card card;
+    LinksCard card;
     card.show();
     QTRY_VERIFY(card.model.known());
     card.model.makeDefault();
@@ -114,5 +115,5 @@ class PhoneLinksCardTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PhoneLinksCardTest)
+TAVU_TEST_GUILESS_MAIN(PhoneLinksCardTest)
 #include "phone_links_card_test.moc"

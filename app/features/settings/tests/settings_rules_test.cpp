@@ -2,14 +2,14 @@
 // host, and the microphone and speaker choices with what a choice asks of the media stack.
 
 #include "features/settings/settings_rules.h"
+#include "tests/suites/test_metatypes.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
 using namespace tavu;
 
-Q_DECLARE_METATYPE(QList<tavu::MediaDevice>)
 Q_DECLARE_METATYPE(QList<tavu::SelectOption>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -124,5 +124,5 @@ class SettingsRulesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SettingsRulesTest)
+TAVU_TEST_GUILESS_MAIN(SettingsRulesTest)
 #include "settings_rules_test.moc"

@@ -10,21 +10,13 @@
 #include "core/widgets/window_chrome.h"
 #include "features/settings/settings_view_model.h"
 #include "run_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Tavu_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ProfilePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 using namespace tavu;
 using testing::waitTask;
@@ -140,5 +132,5 @@ class SettingsViewQmlTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsViewQmlTest)
+TAVU_TEST_MAIN(SettingsViewQmlTest)
 #include "settings_view_qml_test.moc"

@@ -1,6 +1,7 @@
 // The desktop shell's decisions: which change of the current call brings up the banner for which
 // window, where the banner goes, the tray menu in both languages and the taskbar's theme.
 #include "features/shell/desktop_rules.h"
+#include "tests/suites/test_suite.h"
 
 #include "core/l10n/language.h"
 
@@ -36,7 +37,6 @@ PhoneSession sessionOf(const QString &name, const QString &user) {
 }  // namespace
 }  // namespace tavu
 
-Q_DECLARE_METATYPE(tavu::AppLanguage)
 Q_DECLARE_METATYPE(tavu::RegistrationStatus)
 
 namespace tavu {
@@ -170,5 +170,5 @@ class DesktopRulesTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::DesktopRulesTest)
+TAVU_TEST_GUILESS_MAIN(tavu::DesktopRulesTest)
 #include "desktop_rules_test.moc"

@@ -1,6 +1,7 @@
 // The desktop shell on a fake window and tray, with the line engine on fake agents: closing to
 // the tray, the banner's round trips, the tray's menu, icon and items, and quitting.
 #include "features/shell/desktop_shell.h"
+#include "tests/suites/test_suite.h"
 
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
@@ -442,5 +443,5 @@ class DesktopShellTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::DesktopShellTest)
+TAVU_TEST_MAIN(tavu::DesktopShellTest)
 #include "desktop_shell_test.moc"

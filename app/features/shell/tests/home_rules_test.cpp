@@ -5,6 +5,7 @@
 #include "features/shell/account_look.h"
 #include "features/shell/home_sections.h"
 #include "features/shell/home_shell_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -235,5 +236,5 @@ class HomeRulesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(HomeRulesTest)
+TAVU_TEST_GUILESS_MAIN(HomeRulesTest)
 #include "home_rules_test.moc"

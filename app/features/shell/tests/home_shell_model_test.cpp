@@ -9,6 +9,7 @@
 #include "core/navigation/show_profile.h"
 #include "core/sip/sip_providers.h"
 #include "features/shell/home_shell_model.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -202,5 +203,5 @@ class HomeShellModelTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(HomeShellModelTest)
+TAVU_TEST_GUILESS_MAIN(HomeShellModelTest)
 #include "home_shell_model_test.moc"

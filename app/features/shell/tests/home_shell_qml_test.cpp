@@ -10,24 +10,13 @@
 #include "core/navigation/inbox_kind.h"
 #include "core/navigation/navigation.h"
 #include "features/onboarding/connect_screen_model.h"
-#include "features/shell/home_shell_model.h"
 #include "features/settings/settings_view_model.h"
+#include "features/shell/home_shell_model.h"
 #include "root_view.h"
+#include "tests/suites/test_suite.h"
 
 #include <QQuickItem>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ProfilePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_DirectoryPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 namespace tavu {
 
@@ -188,5 +177,5 @@ class HomeShellQmlTest : public testing::RootViewTest {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::HomeShellQmlTest)
+TAVU_TEST_MAIN(tavu::HomeShellQmlTest)
 #include "home_shell_qml_test.moc"

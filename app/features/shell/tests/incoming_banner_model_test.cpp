@@ -4,13 +4,11 @@
 // text), the ringing colour, which controls show and which are enabled; the running time counts
 // from "0:00" once a second, on hold too; an ended call is dismissed at once.
 #include "features/shell/incoming_banner_model.h"
+#include "tests/suites/test_suite.h"
 
 #include "phone_panel_fixture.h"
 
 #include <QTest>
-
-Q_DECLARE_METATYPE(tavu::CallPhase)
-Q_DECLARE_METATYPE(tavu::CallDirection)
 
 namespace tavu {
 
@@ -195,5 +193,5 @@ class IncomingBannerModelTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::IncomingBannerModelTest)
+TAVU_TEST_GUILESS_MAIN(tavu::IncomingBannerModelTest)
 #include "incoming_banner_model_test.moc"

@@ -11,19 +11,11 @@
 #include "phone_panel_fixture.h"
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QTest>
-
-Q_DECLARE_METATYPE(tavu::AppLanguage)
-
-Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 namespace tavu {
 namespace {
@@ -218,5 +210,5 @@ class IncomingBannerQmlTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::IncomingBannerQmlTest)
+TAVU_TEST_MAIN(tavu::IncomingBannerQmlTest)
 #include "incoming_banner_qml_test.moc"

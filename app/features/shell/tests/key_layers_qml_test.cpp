@@ -17,18 +17,17 @@
 #include "features/shell/desktop_shell.h"
 #include "features/shell/testing/fake_desktop.h"
 #include "quick_scene.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
-
 namespace tavu {
 namespace {
 
 // The layers around a field and a dialog with a field of its own.
-const QByteArray kScene = R"(
+const QByteArray kLayersScene = R"(
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavu.Shell
@@ -59,7 +58,7 @@ AppShortcuts {
 }
 )";
 
-constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kControl = Qt::ControlModifier;
 const Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
 }  // namespace
@@ -92,7 +91,7 @@ class KeyLayersQmlTest : public QObject {
     c->read(desktopModeProvider);  // the shell exists from the root's first build on
     scene = std::make_unique<testing::QuickScene>(QSize{width, 640});
     c->attachTo(*scene->view().engine());
-    return scene->load(kScene) != nullptr;
+    return scene->load(kLayersScene) != nullptr;
   }
 
   // A dial field on screen reads what is typed for it.
@@ -148,7 +147,7 @@ class KeyLayersQmlTest : public QObject {
     QVERIFY(start(1000));
     showDialField();
     focus("field");
-    key(Qt::Key_2, kCtrl);
+    key(Qt::Key_2, kControl);
     QCOMPARE(section(), AppSection::Contacts);
     QVERIFY(fieldKeys().isEmpty());  // the field never saw the shortcut
     QVERIFY(item("field")->hasActiveFocus());
@@ -169,7 +168,7 @@ class KeyLayersQmlTest : public QObject {
     QVERIFY(field);
     field->forceActiveFocus();
     QTRY_VERIFY(field->hasActiveFocus());
-    key(Qt::Key_2, kCtrl);
+    key(Qt::Key_2, kControl);
     QCOMPARE(section(), AppSection::Recents);
     key(Qt::Key_Escape);
     QVERIFY(field->hasActiveFocus());  // left to the dialog
@@ -184,18 +183,18 @@ class KeyLayersQmlTest : public QObject {
     key(Qt::Key_M, kCtrlShift);  // still ringing: nothing to mute
     type("5");                   // a call is listed: no dialling
     QVERIFY(typed.isEmpty());
-    key(Qt::Key_Return, kCtrl);
+    key(Qt::Key_Return, kControl);
     agents->agent(0)->callEvent(call, sipua::CallState::Confirmed);
     QTRY_COMPARE(c->read(currentCallProvider)->phase, CallPhase::active);
-    key(Qt::Key_Return, kCtrl);  // no longer ringing: answered once
+    key(Qt::Key_Return, kControl);  // no longer ringing: answered once
     key(Qt::Key_M, kCtrlShift);
     key(Qt::Key_M, kCtrlShift);
     key(Qt::Key_H, kCtrlShift);
-    key(Qt::Key_Period, kCtrl);
+    key(Qt::Key_Period, kControl);
     QCOMPARE(call->ops, (QStringList{"answer audio", "mute", "unmute", "hold", "hangup"}));
     agents->agent(0)->callEvent(call, sipua::CallState::Ended, sipua::Originator::Local, {std::nullopt, std::nullopt, "Terminated"});
     QTRY_COMPARE(c->read(currentCallProvider)->phase, CallPhase::ended);
-    key(Qt::Key_Period, kCtrl);
+    key(Qt::Key_Period, kControl);
     QCOMPARE(call->ops.size(), 5);  // nothing to hang up once ended
   }
 
@@ -205,7 +204,7 @@ class KeyLayersQmlTest : public QObject {
     QVERIFY(start(1000));
     scene->drop();
     QQmlComponent component(scene->view().engine());
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/banner.qml")));
+    component.setData(kLayersScene, QUrl(QStringLiteral("qrc:/banner.qml")));
     std::unique_ptr<QQuickItem> layer;
     const state::Subscription made = c->listen(currentCallProvider, [&](const std::optional<CallInfo> &call) {
       if (call && !layer) layer.reset(qobject_cast<QQuickItem *>(component.create()));
@@ -215,7 +214,7 @@ class KeyLayersQmlTest : public QObject {
     layer->setParentItem(scene->view().contentItem());
     layer->setSize(scene->view().size());
     QTRY_VERIFY(layer->hasActiveFocus());
-    key(Qt::Key_Return, kCtrl);
+    key(Qt::Key_Return, kControl);
     QCOMPARE(call->ops, QStringList{"answer audio"});
   }
 
@@ -231,7 +230,7 @@ class KeyLayersQmlTest : public QObject {
     QVERIFY(start(1000));
     setSection(from);
     desktop->window.visible = false;
-    key(Qt::Key_F, kCtrl);
+    key(Qt::Key_F, kControl);
     QCOMPARE(section(), box);
     QVERIFY(c->read(searchFocusProvider(box))->take());
     QVERIFY(desktop->window.visible);
@@ -239,18 +238,18 @@ class KeyLayersQmlTest : public QObject {
 
   void ctrlNGoesToTheKeypadAndFocusesTheDialField() {
     QVERIFY(start(1000));
-    key(Qt::Key_N, kCtrl);
+    key(Qt::Key_N, kControl);
     QCOMPARE(section(), AppSection::Keypad);
     QVERIFY(c->read(dialerFocusProvider)->take());
   }
 
   void ctrlWHidesAndCtrlQQuits() {
     QVERIFY(start(1000));
-    key(Qt::Key_W, kCtrl);
+    key(Qt::Key_W, kControl);
     QVERIFY(!desktop->window.visible);
-    key(Qt::Key_1, kCtrl);
+    key(Qt::Key_1, kControl);
     QVERIFY(desktop->window.visible);  // going somewhere shows the window
-    key(Qt::Key_Q, kCtrl);
+    key(Qt::Key_Q, kControl);
     QTRY_VERIFY(desktop->window.destroyed);
   }
 
@@ -258,7 +257,7 @@ class KeyLayersQmlTest : public QObject {
     setDesktopFlavour(false);
     QVERIFY(start(1000));
     showDialField();
-    key(Qt::Key_2, kCtrl);
+    key(Qt::Key_2, kControl);
     QCOMPARE(section(), AppSection::Recents);
     type("9");
     QCOMPARE(typed, QStringList{"9"});
@@ -267,5 +266,5 @@ class KeyLayersQmlTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::KeyLayersQmlTest)
+TAVU_TEST_MAIN(tavu::KeyLayersQmlTest)
 #include "key_layers_qml_test.moc"

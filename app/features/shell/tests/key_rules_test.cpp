@@ -6,6 +6,7 @@
 // is taken by both layers.
 #include "features/shell/shortcut_table.h"
 #include "features/shell/type_to_dial_rules.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -235,5 +236,5 @@ class KeyRulesTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_GUILESS_MAIN(tavu::KeyRulesTest)
+TAVU_TEST_GUILESS_MAIN(tavu::KeyRulesTest)
 #include "key_rules_test.moc"

@@ -10,6 +10,7 @@
 #include "features/shell/desktop_shell.h"
 #include "features/shell/missed_call.h"
 #include "features/shell/testing/fake_desktop.h"
+#include "tests/suites/test_suite.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -299,5 +300,5 @@ class MissedCallTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::MissedCallTest)
+TAVU_TEST_MAIN(tavu::MissedCallTest)
 #include "missed_call_test.moc"

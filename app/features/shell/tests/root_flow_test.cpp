@@ -7,10 +7,11 @@
 #include "core/events/event_providers.h"
 #include "core/events/profile_sync.h"
 #include "features/onboarding/connect_screen_model.h"
-#include "features/shell/root_view_model.h"
 #include "features/settings/settings_view_model.h"
+#include "features/shell/root_view_model.h"
 #include "platform/assets/asset_paths.h"
 #include "run_fixture.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -219,5 +220,5 @@ class RootFlowTest : public QObject {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::RootFlowTest)
+TAVU_TEST_MAIN(tavu::RootFlowTest)
 #include "root_flow_test.moc"

@@ -1,5 +1,6 @@
 // The root's rules: which screen a state of the session shows.
 #include "features/shell/root_screen.h"
+#include "tests/suites/test_suite.h"
 
 #include <QTest>
 
@@ -66,6 +67,5 @@ class RootRulesTest : public QObject {
 
 }  // namespace tavu
 
-
-QTEST_GUILESS_MAIN(tavu::RootRulesTest)
+TAVU_TEST_GUILESS_MAIN(tavu::RootRulesTest)
 #include "root_rules_test.moc"

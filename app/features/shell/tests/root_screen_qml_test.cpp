@@ -6,10 +6,11 @@
 // fields by the label above it, and its press on each button does what a click does.
 #include "features/onboarding/connect_screen_model.h"
 #include "core/navigation/navigation.h"
+#include "features/settings/settings_view_model.h"
 #include "features/shell/home_shell_model.h"
 #include "features/shell/root_view_model.h"
-#include "features/settings/settings_view_model.h"
 #include "root_view.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -17,20 +18,8 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <optional>
-
-Q_IMPORT_QML_PLUGIN(Tavu_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_NavigationPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ProfilePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_DirectoryPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_CallUiPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Tavu_L10nPlugin)
 
 namespace tavu {
 
@@ -157,5 +146,5 @@ class RootScreenQmlTest : public testing::RootViewTest {
 
 }  // namespace tavu
 
-QTEST_MAIN(tavu::RootScreenQmlTest)
+TAVU_TEST_MAIN(tavu::RootScreenQmlTest)
 #include "root_screen_qml_test.moc"

@@ -15,6 +15,7 @@
 #include "features/voicemail/inbox_model.h"
 #include "features/voicemail/voicemail_view_model.h"
 #include "platform/audio/testing/fake_audio_player.h"
+#include "tests/suites/test_suite.h"
 
 #include <QAbstractItemModelTester>
 #include <QDirIterator>
@@ -272,5 +273,5 @@ class InboxListsTest : public QObject {
   }
 };
 
-QTEST_MAIN(InboxListsTest)
+TAVU_TEST_MAIN(InboxListsTest)
 #include "inbox_lists_test.moc"

@@ -8,6 +8,7 @@
 #include "features/voicemail/listeners.h"
 #include "features/voicemail/voicemail_rules.h"
 #include "platform/timing/testing/manual_clock.h"
+#include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -244,5 +245,5 @@ class InboxRulesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(InboxRulesTest)
+TAVU_TEST_GUILESS_MAIN(InboxRulesTest)
 #include "inbox_rules_test.moc"
