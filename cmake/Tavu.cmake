@@ -9,14 +9,11 @@
 #       "e2e" tests start the real program under Xvfb. A QtTest suite (its first .cpp ends with
 #       TAVU_TEST_MAIN and the like, tests/suites/test_suite.h) joins the one test program of its
 #       folder and labels, which CTest runs with the suite's name; a GoogleTest test (LIBS names
-#       GTest::gtest_main) is a program of its own. INCLUDES are private include folders. The
-#       target `tavu_unit_tests` builds every "unit" test program and what it links, and nothing
-#       else; `tavu_all_but_unit_tests` builds the rest (see tavu_add_split_targets). WRAPPER runs
-#       the test program through a command (one that sets up a display, say) with the program and
+#       GTest::gtest_main) is a program of its own. INCLUDES are private include folders. WRAPPER
+#       runs the test program through a command (one that sets up a display, say) with the program and
 #       its arguments last.
 
 set(TAVU_SOURCE_ROOT "${CMAKE_SOURCE_DIR}")
-set_property(GLOBAL PROPERTY TAVU_UNIT_TESTS "")
 
 function(tavu_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -98,9 +95,6 @@ function(_tavu_test_program out labels)
     if(TAVU_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${program} PRIVATE -Wno-subobject-linkage)  # as in tavu_library
     endif()
-    if("unit" IN_LIST labels)
-      set_property(GLOBAL APPEND PROPERTY TAVU_UNIT_TESTS ${program})
-    endif()
   endif()
   set(${out} ${program} PARENT_SCOPE)
 endfunction()
@@ -122,9 +116,6 @@ function(tavu_test name)
     add_executable(${program} ${ARG_SOURCES})
     tavu_common(${program})
     target_compile_options(${program} PRIVATE -O0)
-    if("unit" IN_LIST ARG_LABELS)
-      set_property(GLOBAL APPEND PROPERTY TAVU_UNIT_TESTS ${program})
-    endif()
     set(suite "")
   else()
     # A QtTest suite: its first .cpp holds the TAVU_TEST_*MAIN line and names the suite.
@@ -191,7 +182,6 @@ function(tavu_wine_test name)
     COMMENT "Cross-compiling ${name}"
     VERBATIM)
   add_custom_target(${name}_exe ALL DEPENDS "${exe}")
-  set_property(GLOBAL APPEND PROPERTY TAVU_CUSTOM_STEPS ${name}_exe)
   set(display "")
   if(ARG_X11)
     set(display --x11)
@@ -242,49 +232,6 @@ function(tavu_write_qml_imports out_header out_libs)
   endforeach()
   file(GENERATE OUTPUT "${out_header}" CONTENT "${content}")
   set(${out_libs} ${libs} PARENT_SCOPE)
-endfunction()
-
-# Every target of a directory and of the directories below it.
-function(_tavu_targets_below dir out)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _tavu_targets_below("${sub}" below)
-    list(APPEND targets ${below})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-# Two targets that split the build in two:
-#   tavu_unit_tests         every "unit" test and what it links (the sanitizer build builds only
-#                           this);
-#   tavu_all_but_unit_tests every program, shared library and integration or end-to-end test,
-#                           the benchmarks and the custom steps of the default build, and what
-#                           they link: everything but the unit tests. CI builds the unit tests
-#                           only in the sanitizer build, where they run.
-# A custom step of the default build counts only when its folder lists it with
-# `set_property(GLOBAL APPEND PROPERTY TAVU_CUSTOM_STEPS <target>)`.
-function(tavu_add_split_targets)
-  get_property(unit_tests GLOBAL PROPERTY TAVU_UNIT_TESTS)
-  add_custom_target(tavu_unit_tests)
-  if(unit_tests)
-    add_dependencies(tavu_unit_tests ${unit_tests})
-  endif()
-
-  _tavu_targets_below("${CMAKE_SOURCE_DIR}" targets)
-  get_property(rest GLOBAL PROPERTY TAVU_CUSTOM_STEPS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
-    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" AND NOT excluded
-       AND NOT target IN_LIST unit_tests)
-      list(APPEND rest ${target})
-    endif()
-  endforeach()
-  add_custom_target(tavu_all_but_unit_tests)
-  if(rest)
-    add_dependencies(tavu_all_but_unit_tests ${rest})
-  endif()
 endfunction()
 
 # Back ends of the handheld flavour (a camera, the system call screen, the speakerphone; here only

@@ -136,7 +136,8 @@ class InboxListsTest : public QObject {
     auto held = [&f] {
       QStringList out;
       if (!f.data.waitSettled(voicemailProvider)) return out;
-      for (const Voicemail &v : f.c().read(voicemailProvider).value())
+      const auto read = f.c().read(voicemailProvider);  // the loop reads into it: keep it alive
+      for (const Voicemail &v : read.value())
         out << v.id + (v.isNew ? QStringLiteral(" new") : QString());
       return out;
     };
