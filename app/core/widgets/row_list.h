@@ -1,7 +1,9 @@
 #pragma once
 // A list model over plain rows, for lists a view-model hands to QML: each role is a name and the
-// function that reads it from a row. setRows() keeps the views' delegates where the number of
-// rows stays and reports only the rows that changed; another number of rows resets the model.
+// function that reads it from a row. setRows() never resets the model: the rows the old and the
+// new list share at their start and at their end stay as they are, and of the rows between them
+// those that changed are reported changed and the rest inserted or removed, so a view keeps its
+// delegates and its place when a message arrives, a page is added or a row goes.
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -27,16 +30,33 @@ class RowList : public QAbstractListModel {
   const QList<Row> &rows() const { return rows_; }
 
   void setRows(QList<Row> rows) {
-    if (rows.size() != rows_.size()) {
-      beginResetModel();
-      rows_ = std::move(rows);
-      endResetModel();
-      return;
+    const qsizetype oldSize = rows_.size();
+    const qsizetype newSize = rows.size();
+    qsizetype head = 0;
+    while (head < oldSize && head < newSize && rows_.at(head) == rows.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < oldSize - head && tail < newSize - head &&
+           rows_.at(oldSize - 1 - tail) == rows.at(newSize - 1 - tail)) {
+      ++tail;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    const qsizetype oldMiddle = oldSize - head - tail;
+    const qsizetype newMiddle = newSize - head - tail;
+    const qsizetype kept = std::min(oldMiddle, newMiddle);
+    for (qsizetype i = head; i < head + kept; ++i) {
       if (rows.at(i) == rows_.at(i)) continue;
       rows_[i] = rows.at(i);
       emit dataChanged(index(int(i)), index(int(i)));
+    }
+    // Every row but those to insert or remove at `at` now equals the new list's.
+    const qsizetype at = head + kept;
+    if (newMiddle > oldMiddle) {
+      beginInsertRows({}, int(at), int(head + newMiddle - 1));
+      rows_ = std::move(rows);
+      endInsertRows();
+    } else if (oldMiddle > newMiddle) {
+      beginRemoveRows({}, int(at), int(head + oldMiddle - 1));
+      rows_ = std::move(rows);
+      endRemoveRows();
     }
   }
 
