@@ -119,7 +119,8 @@ QCoro::Task<> MissedCallCheck::notifyUnlessAnswered(CallInfo call, QDateTime rin
   if (!self || answered) co_return;
 
   const state::AsyncValue<DirectoryResult> directory = container_.read(directoryProvider);
-  const QString text = missedCallText(directory.hasValue() ? directory.value().people : QList<Colleague>(), call);
+  const QString text = localizeDigits(
+      missedCallText(directory.hasValue() ? directory.value().people : QList<Colleague>(), call), currentLanguage());
   const platform::NotificationId id = notifications_.show(
       tavu::tr(QStringLiteral("Missed call")), text, {{kCallBack, tavu::tr(QStringLiteral("Call back"))}});
   shown_.insert(id, call);

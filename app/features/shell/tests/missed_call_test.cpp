@@ -3,6 +3,7 @@
 // what it says, and what its click and its button do.
 #include "core/data/directory_provider.h"
 #include "core/data/tests/data_fixture.h"
+#include "core/l10n/language.h"
 #include "core/navigation/navigation.h"
 #include "core/platform/notifications_provider.h"
 #include "core/sip/sip_providers.h"
@@ -157,6 +158,7 @@ class MissedCallTest : public QObject {
   void cleanup() {
     f.reset();
     desktop.reset();
+    setCurrentLanguage(AppLanguage::en);
   }
 
   void onlyACallerWhoGaveUpRaisesIt_data() {
@@ -253,6 +255,18 @@ class MissedCallTest : public QObject {
     QTEST(shown.body, "body");
     QCOMPARE(shown.actions.size(), 1);
     QCOMPARE(shown.actions.first().label, QStringLiteral("Call back"));
+  }
+
+  // In Persian the notification is Persian throughout, its digits too.
+  void inPersianItsDigitsArePersian() {
+    setCurrentLanguage(AppLanguage::fa);
+    setCurrentDigits(DigitsMode::all);
+    QVERIFY(f->waitSettled(directoryProvider));
+    ringAndEnd(incoming(CallPhase::ended, "1003", "Canceled", std::nullopt));
+    QTRY_COMPARE(notifications.shown.size(), 1);
+    const FakeNotifications::Shown &shown = notifications.shown.first();
+    QCOMPARE(shown.title, QStringLiteral("تماس از دست رفته"));
+    QCOMPARE(shown.body, QStringLiteral("Reza Karimi · ۱۰۰۳"));
   }
 
   // A click on the notification brings the window back from the tray, on the call history.
