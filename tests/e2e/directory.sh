@@ -67,12 +67,12 @@ shoot directory_2_presence_changed
 
 # 3. Persian digits in the search box find the extensions that hold them.
 ui focus "Search by name or extension" >/dev/null || fail "no search box"
-xdotool type --delay 60 "۱۰۰"
+type_into "Search by name or extension" "۱۰۰" || fail "۱۰۰ did not reach the search box"
 row "Reza Karimi" "1003" || fail "۱۰۰ does not find 1003"
 row "Mina Rostami" "1004" || fail "۱۰۰ does not find 1004"
 row "Transfer target" "1005" || fail "۱۰۰ does not find 1005"
 log_mark
-xdotool type --delay 60 "۴"
+type_into "Search by name or extension" "۴" || fail "۴ did not reach the search box"
 shows "list (1)" || fail "۱۰۰۴ leaves more than one row"
 row "Mina Rostami" "1004" || fail "۱۰۰۴ does not find 1004"
 shoot directory_3_search

@@ -44,6 +44,9 @@
 #   ui <command> <name>                             the program's controls by accessible name
 #                                                   (window_access.py), waiting up to 30 s
 #   press <name>                                    presses the control, or fails
+#   type_into <name> <text>                         types the text into the focused field of that
+#                                                   name a character at a time, each checked
+#                                                   there and typed again if another arrived
 #   scroll_to <name> [up]                           wheels the page under the window's middle
 #                                                   until the control is exposed (a scrolled
 #                                                   page exposes only the rows it shows)
@@ -241,6 +244,28 @@ stop_accessibility() { [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSI
 
 ui() { /usr/bin/python3 "$E2E_DIR/window_access.py" --pid "$APP_PID" --timeout 30 "$@"; }
 press() { ui press "$1" >/dev/null || fail "no control named \"$1\" to press"; }
+# For a character the keymap lacks, xdotool maps a spare key to it for the moment of the press;
+# on a loaded machine the program may read that key after the mapping has moved on, and gets
+# another character. Each character is therefore checked in the field before the next one.
+type_into() {
+  local field="$1" text="$2" typed held c i attempt
+  typed="$(ui text "$field")" || return 1
+  for (( i = 0; i < ${#text}; i++ )); do
+    c="${text:i:1}"
+    for attempt in 1 2 3; do
+      xdotool type --delay 60 "$c"
+      for _ in $(seq 1 20); do
+        held="$(ui text "$field")"
+        [[ "$held" == "$typed$c" ]] && break
+        sleep 0.1
+      done
+      [[ "$held" == "$typed$c" ]] && break
+      while (( ${#held} > ${#typed} )); do xdotool key BackSpace; held="${held:0:${#held}-1}"; done
+    done
+    [[ "$held" == "$typed$c" ]] || return 1
+    typed+="$c"
+  done
+}
 scroll_to() {
   local button=5 size
   [[ "${2:-}" == up ]] && button=4
