@@ -4,8 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target channel_codec_fuzz -j 3
+# FUZZ_PREBUILT: the caller has built the fuzz preset already.
+if [[ -z "${FUZZ_PREBUILT:-}" ]]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --target channel_codec_fuzz -j 3
+fi
 corpus="build/fuzz/corpus/channel"
 artifacts="build/fuzz/artifacts/channel"
 mkdir -p "$corpus" "$artifacts"

@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-3}" --target sipua_parser_fuzz
+# FUZZ_PREBUILT: the caller has built the fuzz preset already.
+if [[ -z "${FUZZ_PREBUILT:-}" ]]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "${FUZZ_JOBS:-3}" --target sipua_parser_fuzz
+fi
 
 corpus="build/fuzz/corpus/sipua_parser"
 mkdir -p "$corpus"

@@ -16,6 +16,14 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$cores"
 ctest --preset asan -j "$test_jobs"
 
+# The fuzz targets, built together and then run side by side, one per core.
 if compgen -G "scripts/fuzz-*.sh" >/dev/null; then
-  for fuzz in scripts/fuzz-*.sh; do bash "$fuzz"; done
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$cores"
+  fuzzers=()
+  for fuzz in scripts/fuzz-*.sh; do
+    FUZZ_PREBUILT=1 bash "$fuzz" &
+    fuzzers+=("$!")
+  done
+  for fuzzer in "${fuzzers[@]}"; do wait "$fuzzer"; done
 fi
