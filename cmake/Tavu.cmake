@@ -123,7 +123,7 @@ function(tavu_test name)
     set(main_sources ${ARG_SOURCES})
     list(FILTER main_sources INCLUDE REGEX "\\.cpp$")
     list(GET main_sources 0 main_source)
-    get_filename_component(suite "${main_source}" NAME_WE)
+    get_filename_component(suite "${main_source}" NAME_WLE)
     # A helper source two suites list joins the program once.
     get_target_property(known ${program} SOURCES)
     set(sources "")
