@@ -32,7 +32,7 @@ void WebRtcMediaSession::replaceSource(bool systemDefault) {
     if (systemDefault) fail(e.cause(), QString::fromStdString(e.what()));
     return;
   }
-  gst_bin_add(GST_BIN(pipeline_.get()), next);
+  addHeld(pipeline_.get(), next);
   // The new device opens before the old one goes; one that cannot open leaves the call as it
   // was, unless the old one has stopped already.
   if (gst_element_set_state(next, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
@@ -55,8 +55,8 @@ void WebRtcMediaSession::replaceSource(bool systemDefault) {
     fail(kWebRtcError, QStringLiteral("cannot link the chosen microphone"));
     return;
   }
-  gst_element_sync_state_with_parent(next);
   microphone_.watch(next, true);
+  syncChain({next});
   qCInfo(lcMedia) << "microphone switched";
 }
 
@@ -109,7 +109,7 @@ void WebRtcMediaSession::finishSinkSwap() {
       g_object_set(next, "async", FALSE, nullptr);
     else if (GST_IS_BIN(next))
       g_object_set(next, "async-handling", TRUE, nullptr);
-    gst_bin_add(GST_BIN(pipeline_.get()), next);
+    addHeld(pipeline_.get(), next);
     if (!gst_element_link(play_.feed, next)) {
       gst_pad_remove_probe(pad, sinkBlock_);
       gst_object_unref(pad);
@@ -117,7 +117,7 @@ void WebRtcMediaSession::finishSinkSwap() {
       fail(kWebRtcError, QStringLiteral("cannot link the chosen speaker"));
       return;
     }
-    gst_element_sync_state_with_parent(next);
+    syncChain({next});
   }
   gst_pad_remove_probe(pad, sinkBlock_);
   gst_object_unref(pad);

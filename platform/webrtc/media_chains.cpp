@@ -38,8 +38,16 @@ GstElement *capsFilter(GstCaps *caps) {
   return f;
 }
 
+void addHeld(GstElement *bin, GstElement *element) {
+  GstState state = GST_STATE_NULL;
+  GstState pending = GST_STATE_VOID_PENDING;
+  gst_element_get_state(bin, &state, &pending, 0);
+  if (state != GST_STATE_NULL || pending != GST_STATE_VOID_PENDING) gst_element_set_locked_state(element, TRUE);
+  gst_bin_add(GST_BIN(bin), element);
+}
+
 void addChain(GstElement *bin, const std::vector<GstElement *> &chain) {
-  for (GstElement *e : chain) gst_bin_add(GST_BIN(bin), e);
+  for (GstElement *e : chain) addHeld(bin, e);
   GstElement *prev = nullptr;
   for (GstElement *e : chain) {
     if (prev && !gst_element_link(prev, e))
@@ -50,7 +58,16 @@ void addChain(GstElement *bin, const std::vector<GstElement *> &chain) {
 }
 
 void syncChain(const std::vector<GstElement *> &chain) {
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) gst_element_sync_state_with_parent(*it);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    gst_element_set_locked_state(*it, FALSE);
+    gst_element_sync_state_with_parent(*it);
+  }
+}
+
+void setSwitch(GstElement *element, const char *property, bool on) {
+  gboolean now = FALSE;
+  g_object_get(element, property, &now, nullptr);
+  if (bool(now) != on) g_object_set(element, property, gboolean(on), nullptr);
 }
 
 namespace {
@@ -161,7 +178,7 @@ SendChain addSendChain(GstElement *pipeline, GstElement *source, const sdp::Code
                                                           "TELEPHONE-EVENT", "clock-rate", G_TYPE_INT,
                                                           telephoneEvent->clockRate, "payload", G_TYPE_INT,
                                                           telephoneEvent->payloadType, nullptr));
-    gst_bin_add_many(GST_BIN(pipeline), muxer, chain.dtmfSource, dtmfCaps, nullptr);
+    for (GstElement *e : {muxer, chain.dtmfSource, dtmfCaps}) addHeld(pipeline, e);
     if (!gst_element_link(chain.dtmfSource, dtmfCaps)) throw MediaError(kWebRtcError, QStringLiteral("cannot pin the event rate"));
     GstPad *voicePad = gst_element_request_pad_simple(muxer, "sink_%u");
     GstPad *payOut = gst_element_get_static_pad(payloader, "src");
@@ -175,7 +192,7 @@ SendChain addSendChain(GstElement *pipeline, GstElement *source, const sdp::Code
     if (!linked) throw MediaError(kWebRtcError, QStringLiteral("cannot link the telephone events"));
     chain.elements.insert(chain.elements.end(), {chain.dtmfSource, dtmfCaps, muxer});
   }
-  gst_bin_add(GST_BIN(pipeline), chain.valve);
+  addHeld(pipeline, chain.valve);
   if (!gst_element_link(muxer ? muxer : payloader, chain.valve))
     throw MediaError(kWebRtcError, QStringLiteral("cannot link the send valve"));
   GstPad *valveOut = gst_element_get_static_pad(chain.valve, "src");
@@ -229,8 +246,8 @@ GstElement *addReceiveChain(GstElement *pipeline, const QString &encoding, GstEl
     qCWarning(lcMedia) << "dropping received stream" << encoding;
     GstElement *sink = make("fakesink");
     g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-    gst_bin_add(GST_BIN(pipeline), sink);
-    gst_element_sync_state_with_parent(sink);
+    addHeld(pipeline, sink);
+    syncChain({sink});
     return sink;
   }
   // No queue: the jitter buffer's thread decodes and hands the audio to the mixer, one thread

@@ -30,10 +30,18 @@ bool available(const char *factory);
 // Mono S16 audio at the rate.
 GstCaps *rawCaps(int rate);
 GstElement *capsFilter(GstCaps *caps);  // takes the caps
-// Adds the elements to the bin and links them in order.
+// Adds the element to the bin; to a bin that runs, held out of the bin's own changes of state
+// until syncChain starts it. A pipeline whose change of state completes late (an element that
+// pre-rolls has joined it) sets every child it holds to its state from a thread of its own, and
+// would start a source before it is linked and watched.
+void addHeld(GstElement *bin, GstElement *element);
+// Adds the elements to the bin (addHeld) and links them in order.
 void addChain(GstElement *bin, const std::vector<GstElement *> &chain);
 // Starts the elements of a chain in a running pipeline, the last first.
 void syncChain(const std::vector<GstElement *> &chain);
+// Sets a boolean property only when it changes: GStreamer 1.22's valve asks everything upstream
+// to negotiate again at every set of its drop, changed or not.
+void setSwitch(GstElement *element, const char *property, bool on);
 
 // A device element's period (how much audio one wake-up of its thread moves), also for the
 // element a bin makes inside it later (autoaudiosrc and autoaudiosink pick theirs when they

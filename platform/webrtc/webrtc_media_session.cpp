@@ -269,9 +269,9 @@ void WebRtcMediaSession::startSending() {
   send_ = addSendChain(pipeline_.get(), source_, *codec_, telephoneEvent_, dspActive_ ? probeName_ : QString(), muted_,
                        webrtcSink_.get());
   dtmf_.setSource(send_.dtmfSource);
+  microphone_.watch(source_, true);
   syncChain(send_.elements);  // the valve starts shut: the gates open it once the far end is verified
   applyGates();
-  microphone_.watch(source_, true);
   qCInfo(lcMedia) << "sending" << codec_->name << "pt" << codec_->payloadType
                   << (telephoneEvent_ ? QStringLiteral("with telephone events pt %1").arg(telephoneEvent_->payloadType)
                                       : QStringLiteral("without telephone events"));
@@ -418,8 +418,8 @@ void WebRtcMediaSession::applyGates() {
   const bool open = verified_ && phase_ == Phase::Open;
   sendOpen_ = open && sdp::sends(active_) && !localHold;
   playOpen_ = open && sdp::receives(active_);
-  if (send_.valve) g_object_set(send_.valve, "drop", !sendOpen_, nullptr);
-  if (play_.volume) g_object_set(play_.volume, "mute", !playOpen_, nullptr);
+  if (send_.valve) setSwitch(send_.valve, "drop", !sendOpen_);
+  if (play_.volume) setSwitch(play_.volume, "mute", !playOpen_);
   // Digits wait until the send chain runs and the far end is verified.
   dtmf_.setReady(send_.valve && open);
 }

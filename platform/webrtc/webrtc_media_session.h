@@ -62,6 +62,7 @@ class WebRtcMediaSession : public sipua::MediaSession {
   bool peerVerified() const { return verified_; }
   QString codecName() const { return codec_ ? codec_->name : QString(); }
   sipua::MediaDirection activeDirection() const { return active_; }
+  int microphoneRestarts() const { return microphone_.restarts(); }
 
  private:
   struct NextChange;

@@ -10,6 +10,7 @@
 #include "platform/audio/testing/private_pulse.h"
 #include "platform/webrtc/audio_devices.h"
 #include "platform/webrtc/tests/call_pair.h"
+#include "platform/webrtc/webrtc_media_factory.h"
 #include "tests/suites/test_suite.h"
 
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace tavu::media;
 using namespace tavu::media::testing;
@@ -38,7 +40,8 @@ std::function<void(WebRtcMediaOptions &)> onDevices(AudioDevices &devices) {
 const QString kSink = PrivatePulse::kSink;  // the server's default speaker
 const QString kSink2 = QStringLiteral("tavu_test_sink2");
 const QString kMic = PrivatePulse::kMic;
-// Microphones that hear what the test plays into their feed sinks; the first is the default.
+// Microphones that hear the tones the test plays into their feed sinks (600 and 850 Hz); the
+// first is the default.
 const QString kToneMic1 = QStringLiteral("tavu_tone_mic1");
 const QString kToneMic2 = QStringLiteral("tavu_tone_mic2");
 const QString kFeed1 = QStringLiteral("tavu_feed1");
@@ -104,7 +107,13 @@ class WebRtcPulseTest : public QObject {
     if (!problem.isEmpty()) QSKIP(qPrintable(QStringLiteral("no private PulseAudio: ") + problem));
     const QString loadProblem = addSwitchDevices();
     QVERIFY2(loadProblem.isEmpty(), qPrintable(loadProblem));
+    // The feeds play throughout: a null sink whose stream has just ended hands the next one's
+    // audio to its monitor only after about two seconds.
+    ensureGstreamer();
+    feeds_.push_back(ServerPipe::tone(kFeed1, 600));
+    feeds_.push_back(ServerPipe::tone(kFeed2, 850));
   }
+  void cleanupTestCase() { feeds_.clear(); }
 
   void listsTheServersDevicesWithStableIds() {
     AudioDevices devices;
@@ -152,6 +161,34 @@ class WebRtcPulseTest : public QObject {
     QVERIFY(b.failures.isEmpty());
   }
 
+  // A call's microphone on the sound server sends from its first start, at either end of the
+  // call, the system default (a bin that opens the device inside) or a chosen one: the far end
+  // hears it without the microphone being started again.
+  void theMicrophoneSendsFromItsFirstStart_data() {
+    QTest::addColumn<bool>("caller");
+    QTest::addColumn<QString>("microphone");
+    QTest::newRow("the caller's default microphone") << true << QString();
+    QTest::newRow("the callee's default microphone") << false << QString();
+    QTest::newRow("the caller's chosen microphone") << true << kToneMic1;
+    QTest::newRow("the callee's chosen microphone") << false << kToneMic1;
+  }
+  void theMicrophoneSendsFromItsFirstStart() {
+    QFETCH(bool, caller);
+    QFETCH(QString, microphone);
+    AudioDevices devices;
+    list(devices);
+    if (!microphone.isEmpty()) await(devices.selectAudioInput(microphone));
+    CallEnd far(440);
+    CallEnd near(1000, onDevices(devices));
+    if (caller)
+      connectCall(near, far);
+    else
+      connectCall(far, near);
+    QTRY_VERIFY2_WITH_TIMEOUT(far.ear.hears(600), qPrintable(far.ear.describe()), 15000);
+    QCOMPARE(near.session->microphoneRestarts(), 0);
+    QVERIFY(far.failures.isEmpty() && near.failures.isEmpty());
+  }
+
   // The devices chosen during a call take over at once, without a new offer: the far end hears
   // the new microphone, the new speaker plays the far end, and the old speaker goes quiet.
   void switchesDevicesDuringTheCall() {
@@ -159,8 +196,6 @@ class WebRtcPulseTest : public QObject {
     list(devices);
     await(devices.selectAudioInput(kToneMic2));
     await(devices.selectAudioOutput(kSink2));
-    const auto feed1 = ServerPipe::tone(kFeed1, 600);
-    const auto feed2 = ServerPipe::tone(kFeed2, 850);
     std::map<QString, std::unique_ptr<ServerPipe>> speakers;
     for (const QString &sink : {kSink, kSink2}) speakers[sink] = ServerPipe::ear(sink + QStringLiteral(".monitor"));
     CallEnd a(440);
@@ -207,8 +242,6 @@ class WebRtcPulseTest : public QObject {
     AudioDevices devices;
     list(devices);
     await(devices.selectAudioInput(kToneMic2));
-    const auto feed1 = ServerPipe::tone(kFeed1, 600);
-    const auto feed2 = ServerPipe::tone(kFeed2, 850);
     CallEnd a(440);
     CallEnd b(1000, onDevices(devices));
     connectCall(a, b);
@@ -286,6 +319,7 @@ class WebRtcPulseTest : public QObject {
   QString unplugSink2() { return pulse_.unload(sink2Module_); }
 
   PrivatePulse pulse_;
+  std::vector<std::unique_ptr<ServerPipe>> feeds_;  // the tone microphones' tones
   int toneMic2Module_ = -1;
   int sink2Module_ = -1;
 };
