@@ -48,12 +48,14 @@ check() {  # description, then a command that must succeed
   if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
 }
 has_line() { grep -qxF -- "$2" "$1" 2>/dev/null; }
+# Up to a minute: on a loaded machine (the start of a CI run) a process in a fresh Wine prefix can
+# take well over the few seconds it takes here otherwise.
 wait_line() {  # file, exact line
-  for _ in $(seq 1 150); do has_line "$1" "$2" && return 0; sleep 0.1; done
+  for _ in $(seq 1 600); do has_line "$1" "$2" && return 0; sleep 0.1; done
   return 1
 }
 wait_prefix() {  # file, line start
-  for _ in $(seq 1 150); do grep -q -- "^$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq 1 600); do grep -q -- "^$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 reg_value() {  # key, value name ("" for the default value) -> the data
