@@ -3,7 +3,8 @@
 # (baresip-core, only measured, never linked) calling itself through the test proxy (Kamailio)
 # with ICE, DTLS-SRTP and Opus, on the null devices of a private PulseAudio server, interleaved
 # with the media benchmark's cost mode (one round of each of its configurations), for ROUNDS
-# rounds of SECONDS seconds each. Prints every round and the medians.
+# rounds of SECONDS seconds each. Prints every round and the medians, and the program's
+# configuration by thread (which elements' threads spend it).
 #
 #   platform/webrtc/bench/compare_with_baresip.sh [rounds=5] [seconds=8]
 #
@@ -93,9 +94,12 @@ baresip_round() {
 
 : >"$work/ours"
 : >"$work/theirs"
+: >"$work/threads"
 for r in $(seq "$rounds"); do
   if [[ "${BENCH_OURS:-1}" == 1 ]]; then
-    QT_LOGGING_RULES="tavu.*.info=false" "$bench" cost 1 "$seconds" | grep '^ ' | grep ' %' >>"$work/ours"
+    QT_LOGGING_RULES="tavu.*.info=false" "$bench" cost 1 "$seconds" "$((r - 1))" >"$work/round-ours"
+    grep '^ ' "$work/round-ours" | grep ' %' | grep -v '^  thread ' >>"$work/ours"
+    grep '^  thread ' "$work/round-ours" | sed 's/^  thread //' >>"$work/threads" || true
   fi
   baresip_round >"$work/round"
   theirs="$(cat "$work/round")"
@@ -109,3 +113,9 @@ while IFS= read -r name; do
   printf '  %5s %%  %s\n' "$(grep -F "$name" "$work/ours" | awk '{print $1}' | median)" "$name"
 done < <(sed -E 's/^ *[0-9.]+ %  +[0-9]+\/s  //' "$work/ours" | awk '!seen[$0]++')
 printf '  %5s %%  %s\n' "$(median <"$work/theirs")" "baresip calling itself through Kamailio (ICE, DTLS-SRTP, Opus, PulseAudio)"
+if [[ -s "$work/threads" ]]; then
+  echo "the program's configuration by thread, median of the rounds (% of one core per call end):"
+  while IFS= read -r name; do
+    printf '  %5s %%  %s\n' "$(awk -v n="$name" '{v = $1; $1 = $2 = ""; sub(/^ +/, ""); if ($0 == n) print v}' "$work/threads" | median)" "$name"
+  done < <(sed -E 's/^ *[0-9.]+ %  //' "$work/threads" | awk '!seen[$0]++')
+fi

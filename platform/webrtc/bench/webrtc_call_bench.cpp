@@ -3,12 +3,16 @@
 //   webrtc_call_bench [calls=5] [cpu-seconds=10]
 //       Set-up time from the offer to the first decoded audio at both ends, CPU time per second
 //       of a two-way Opus call, memory per call.
-//   webrtc_call_bench cost [rounds=5] [seconds=8]
+//   webrtc_call_bench cost [rounds=5] [seconds=8] [first-round=0]
 //       What a call end costs in each configuration, measured side by side: every round runs one
 //       call of each, in turn, and the figure is the median over the rounds. The configurations
 //       add one part at a time (echo canceller, real devices, their period), so their
-//       differences attribute the cost. Real devices are the default source and sink of a
-//       private PulseAudio server (null devices) that the benchmark starts.
+//       differences attribute the cost. Round r starts at configuration r (counted from
+//       first-round, so that runs of one round each take turns too): none always runs first.
+//       The program's configuration is also given by thread: each streaming thread carries its
+//       element's name, so its figure is what the chain on that thread costs. Real devices are
+//       the default source and sink of a private PulseAudio server (null devices) that the
+//       benchmark starts.
 //   webrtc_call_bench memory [calls=100]
 //       Private memory while calls are placed and ended one after another, in the program's
 //       configuration: after the first ten and after all of them.
@@ -21,6 +25,7 @@
 #include "platform/webrtc/tests/call_pair.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -34,7 +39,9 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace tavu::media;
@@ -68,6 +75,35 @@ double privateMiB() {
     if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
       kib += line.simplified().split(' ').value(1).toDouble();
   return kib / 1024.0;
+}
+
+// The process's threads by id: each one's name and CPU seconds so far. GStreamer names a
+// streaming thread after its element and pad ("pulsesrc0:src", cut to 15 characters), and its
+// pooled threads take the name of each task they run, so a thread is told apart by its id.
+struct ThreadTime {
+  std::string name;  // up to the first ':' or '-', digits left out: the same thread of both ends
+  double seconds = 0;
+};
+std::map<int, ThreadTime> threadTimes() {
+  std::map<int, ThreadTime> out;
+  const double hz = double(sysconf(_SC_CLK_TCK));
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(tasks.filePath(tid + QStringLiteral("/stat")));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = f.readAll();
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    if (open < 0 || close < open) continue;
+    ThreadTime &t = out[tid.toInt()];
+    for (const char c : line.mid(open + 1, close - open - 1)) {
+      if (c == ':' || c == '-') break;
+      if (c < '0' || c > '9') t.name += c;
+    }
+    // After the name: the state (field 3), ... utime and stime (fields 14 and 15).
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    t.seconds = (fields.value(11).toDouble() + fields.value(12).toDouble()) / hz;
+  }
+  return out;
 }
 
 long contextSwitches() {
@@ -135,6 +171,7 @@ Setup connect(Call &call, bool devices = false) {
 struct Cost {
   double cpuPercent;         // of one core, per call end
   double switchesPerSecond;  // the process's context switches, both ends
+  std::map<std::string, double> threads;  // % of one core per call end, by thread name
 };
 
 // One call in the configuration, measured for `seconds` once both ends play.
@@ -144,16 +181,22 @@ Cost measure(const Configuration &c, int seconds) {
   spinUntil([] { return false; }, 500);  // past the start-up
   const double cpu0 = cpuSeconds();
   const long switches0 = contextSwitches();
+  const auto threads0 = threadTimes();
   QElapsedTimer wall;
   wall.start();
   QEventLoop loop;
   QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
   loop.exec();
   const double secs = double(wall.elapsed()) / 1000.0;
-  return {100.0 * (cpuSeconds() - cpu0) / secs / 2.0, double(contextSwitches() - switches0) / secs};
+  Cost cost{100.0 * (cpuSeconds() - cpu0) / secs / 2.0, double(contextSwitches() - switches0) / secs, {}};
+  for (const auto &[tid, now] : threadTimes()) {
+    const auto before = threads0.find(tid);
+    cost.threads[now.name] += 100.0 * (now.seconds - (before == threads0.end() ? 0.0 : before->second.seconds)) / secs / 2.0;
+  }
+  return cost;
 }
 
-int cost(int rounds, int seconds) {
+int cost(int rounds, int seconds, int firstRound) {
   PrivatePulse pulse;
   const QString problem = pulse.start();
   if (!problem.isEmpty()) {
@@ -171,11 +214,20 @@ int cost(int rounds, int seconds) {
   constexpr size_t kCount = std::size(configurations);
   std::vector<double> cpu[kCount];
   std::vector<double> switches[kCount];
+  std::map<std::string, std::vector<double>> programThreads;  // one figure a round, by thread name
   for (int r = 0; r < rounds; ++r) {
-    for (size_t i = 0; i < kCount; ++i) {
+    // Each round starts at another configuration: none always runs first.
+    for (size_t k = 0; k < kCount; ++k) {
+      const size_t i = (k + size_t(firstRound + r)) % kCount;
       const Cost c = measure(configurations[i], seconds);
       cpu[i].push_back(c.cpuPercent);
       switches[i].push_back(c.switchesPerSecond);
+      if (i != 0) continue;
+      for (const auto &[name, percent] : c.threads) {
+        std::vector<double> &figures = programThreads[name];
+        figures.resize(size_t(r) + 1, 0.0);
+        figures[size_t(r)] = percent;
+      }
     }
     std::printf("round %d of %d done\n", r + 1, rounds);
   }
@@ -186,6 +238,16 @@ int cost(int rounds, int seconds) {
   const double program = median(cpu[0]);
   std::printf("against the program: 10 ms period %+.2f, echo canceller %+.2f, devices %+.2f points\n",
               median(cpu[1]) - program, program - median(cpu[2]), program - median(cpu[3]));
+  // Where the program's configuration spends it: GStreamer's streaming threads carry their
+  // element's name, so each line is the chain that runs on that element's thread.
+  std::vector<std::pair<double, std::string>> byThread;
+  for (auto &[name, figures] : programThreads) {
+    figures.resize(size_t(rounds), 0.0);  // a thread missing from a round spent nothing in it
+    if (median(figures) >= 0.05) byThread.emplace_back(median(figures), name);
+  }
+  std::sort(byThread.rbegin(), byThread.rend());
+  std::printf("the program's configuration by thread (median of the rounds, %% of one core per call end):\n");
+  for (const auto &[percent, name] : byThread) std::printf("  thread %5.2f %%  %s\n", percent, name.c_str());
   return 0;
 }
 
@@ -227,7 +289,9 @@ int main(int argc, char **argv) {
                 double(t.nsecsElapsed()) / 1e6);
   }
   const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-  if (mode == "cost") return cost(argc > 2 ? std::max(1, atoi(argv[2])) : 5, argc > 3 ? std::max(1, atoi(argv[3])) : 8);
+  if (mode == "cost")
+    return cost(argc > 2 ? std::max(1, atoi(argv[2])) : 5, argc > 3 ? std::max(1, atoi(argv[3])) : 8,
+                argc > 4 ? std::max(0, atoi(argv[4])) : 0);
   if (mode == "memory") return memory(argc > 2 ? std::max(1, atoi(argv[2])) : 100);
   const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   const int cpuSecondsWanted = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
