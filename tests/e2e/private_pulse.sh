@@ -27,9 +27,11 @@ start_pulse() {
   [[ -S "$dir/native" ]] || { cat "$dir/pulseaudio.log"; echo "pulseaudio did not start"; return 1; }
   export PULSE_SERVER="unix:$dir/native"
   # The microphone is what a second null sink plays (its monitor): the tone played into it runs
-  # at the pace of real time.
+  # at the pace of real time. It is played with a short latency, as a sound card's microphone
+  # delivers: a null sink renders as far ahead as its streams allow (two seconds when they ask
+  # nothing), and a recording that starts on its monitor waits for the next round of rendering.
   sox -q -n -t raw -r 48000 -e signed -b 16 -c 1 - synth 0.3 sine "$hz" vol 0.5 pad 0 0.2 repeat - 2>/dev/null |
-    pacat --playback --device=tavu_e2e_mic --format=s16le --rate=48000 --channels=1 --raw &
+    pacat --playback --device=tavu_e2e_mic --format=s16le --rate=48000 --channels=1 --raw --latency-msec=50 &
   MIC_PID=$!
   pactl set-default-sink tavu_e2e_speaker && pactl set-default-source tavu_e2e_mic.monitor
 }
