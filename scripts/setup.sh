@@ -29,7 +29,7 @@ PACKAGES=(
   kamailio kamailio-websocket-modules jq kamailio-tls-modules kamailio-utils-modules
   rtpengine-daemon
   # windows, screens, sound, notifications and the accessibility bus for end-to-end tests
-  xvfb xauth openbox x11-utils xdotool imagemagick dbus dbus-x11 pulseaudio pulseaudio-utils
+  xvfb xauth openbox x11-utils x11-apps xdotool imagemagick dbus dbus-x11 pulseaudio pulseaudio-utils
   dunst trayer xclip
   at-spi2-core gir1.2-atspi-2.0 python3-gi
   sox espeak-ng fonts-dejavu-core

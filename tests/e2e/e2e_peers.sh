@@ -148,23 +148,34 @@ focus_app() {
   sleep 0.3
 }
 
+# Reads `cmp -l` (offset and the two bytes in octal) and prints how many bytes moved by more than a
+# fifth of their range; stops past 6000 of them, or past half a million bytes changed at all,
+# either enough to say the screen has not settled.
+SHOT_CHANGES='function v(o) { return substr(o, 1, 1) * 64 + substr(o, 2, 1) * 8 + substr(o, 3, 1) }
+  NR > 500000 { n = 6001; exit }
+  { o2 = sprintf("%03d", $2); o3 = sprintf("%03d", $3); d = v(o2) - v(o3)
+    if (d > 51 || d < -51) if (++n > 6000) exit }
+  END { print n + 0 }'
 shoot() {
   # The screen has settled (the 250 ms cross-fade, and the first frames of a start, which come late
-  # on a loaded machine) once two grabs a moment apart differ in no more than a blinking cursor
-  # (the fuzz lets the faint turning marks through).
-  local shot="$ARTEFACTS/$1.png" before="$ARTEFACTS/.$1.before.png" changed
+  # on a loaded machine) once two grabs a moment apart differ in no more than a blinking cursor;
+  # faint changes (a pulsing ring, the turning marks) do not count. The grabs are raw window dumps,
+  # compared byte by byte; only the kept one is turned into a PNG, in the background, so the
+  # journey goes on.
+  local shot="$ARTEFACTS/.$1.xwd" before="$ARTEFACTS/.$1.before.xwd" changed
   no_handheld_screen "$1"
   sleep 0.4
-  import -window root "$before" 2>/dev/null || return 0
+  xwd -root -silent -out "$before" 2>/dev/null || return 0
   for _ in $(seq 1 10); do
     sleep 0.3
-    import -window root "$shot" 2>/dev/null || break
-    changed="$(compare -fuzz 20% -metric AE "$before" "$shot" null: 2>&1 || true)"
-    [[ "$changed" =~ ^[0-9]+$ ]] && (( changed < 2000 )) && break
+    xwd -root -silent -out "$shot" 2>/dev/null || break
+    changed="$( (cmp -l "$before" "$shot" 2>/dev/null || true) | awk "$SHOT_CHANGES")"
+    (( changed <= 6000 )) && break
     mv -f "$shot" "$before"
   done
   [[ -f "$shot" ]] || mv -f "$before" "$shot"
   rm -f "$before"
+  (MAGICK_THREAD_LIMIT=1 convert "$shot" "$ARTEFACTS/$1.png"; rm -f "$shot") </dev/null >/dev/null 2>&1 &
   no_handheld_screen "$1"
 }
 

@@ -8,6 +8,11 @@
 # hangs creating its first player.
 export GST_PLUGIN_FEATURE_RANK="jackaudiosink:NONE,jackaudiosrc:NONE,openalsink:NONE,openalsrc:NONE"
 
+# Xvfb has no graphics card: through OpenGL, Mesa's software rasteriser redraws the whole window
+# for every change (a blinking cursor is enough) and took about two thirds of a journey's CPU.
+# Qt Quick's own software renderer draws the same scene and repaints only what changed.
+export QT_QUICK_BACKEND=software
+
 start_xvfb() {
   local size="$1"
   local fifo
