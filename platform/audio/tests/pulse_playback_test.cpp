@@ -31,6 +31,9 @@ constexpr milliseconds kSlack{25};
 // How much of it may be missing: on a loaded machine the recording loses up to about 40 ms now
 // and then.
 constexpr milliseconds kDropout{50};
+// How long a check waits for a sound to load, play or be heard: a passing check waits only as
+// long as that takes, and on a loaded machine with two cores it has taken over ten seconds.
+constexpr int kWaitTimeout = 30000;
 
 // Records the null sink's monitor as 16-bit mono samples at 48 kHz.
 class MonitorRecorder {
@@ -144,7 +147,7 @@ class PulsePlaybackTest : public QObject {
     QSignalSpy failed(&player, &MediaAudioPlayer::failed);
     QSignalSpy completed(&player, &MediaAudioPlayer::completed);
     player.setSource(file);
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() || !failed.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() || !failed.isEmpty(), kWaitTimeout);
     QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
     QTRY_VERIFY_WITH_TIMEOUT(player.duration() > milliseconds(0), 5000);
     const milliseconds duration = player.duration();
@@ -152,7 +155,7 @@ class PulsePlaybackTest : public QObject {
     const qsizetype before = speaker.samples();
     QCOMPARE(speaker.soundFrom(0).first, qsizetype(-1));
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !failed.isEmpty(), int(duration.count()) + 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !failed.isEmpty(), int(duration.count()) + kWaitTimeout);
     QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
     QCOMPARE(completed.size(), 1);
     QVERIFY(!player.isPlaying());
@@ -160,7 +163,7 @@ class PulsePlaybackTest : public QObject {
     // Wait until the speaker has been silent for a while after the sound, then measure it.
     QTRY_VERIFY_WITH_TIMEOUT(speaker.soundFrom(before).first >= 0 &&
                                  speaker.samples() - speaker.soundFrom(before).second > kRate / 5,
-                             10000);
+                             kWaitTimeout);
     const auto [first, last] = speaker.soundFrom(before);
     const milliseconds heard = asTime(last - first);
     // The sink heard the file's whole sound, once, and no longer than the reported duration. The
@@ -199,15 +202,15 @@ class PulsePlaybackTest : public QObject {
     QSignalSpy failed(&player, &MediaAudioPlayer::failed);
     QSignalSpy loaded(&player, &MediaAudioPlayer::loaded);
     player.setSource(soundFile(QStringLiteral("tavu_key_tap.wav")));
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);  // kept loaded, as the cue pools do
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kWaitTimeout);  // kept loaded, as the cue pools do
     for (int start = 1; start <= 5; ++start) {
       const qsizetype before = speaker.samples();
       player.seek(milliseconds(0));
       player.play();
       QTRY_VERIFY2_WITH_TIMEOUT(completed.size() == start, qPrintable(QStringLiteral("start %1 never ended").arg(start)),
-                                10000);
+                                kWaitTimeout);
       QTRY_VERIFY2_WITH_TIMEOUT(speaker.soundFrom(before).first >= 0,
-                                qPrintable(QStringLiteral("start %1 was not heard").arg(start)), 10000);
+                                qPrintable(QStringLiteral("start %1 was not heard").arg(start)), kWaitTimeout);
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
   }
@@ -252,7 +255,7 @@ class PulsePlaybackTest : public QObject {
       player.seek(milliseconds(0));
       player.play();
       QTRY_VERIFY2_WITH_TIMEOUT(speaker.soundFrom(before).first >= 0,
-                                qPrintable(QStringLiteral("ring %1 was not heard").arg(ring)), 10000);
+                                qPrintable(QStringLiteral("ring %1 was not heard").arg(ring)), kWaitTimeout);
       player.stop();
       QVERIFY(!player.isPlaying());
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -281,13 +284,13 @@ class PulsePlaybackTest : public QObject {
     player.setLooping(true);
     player.setSource(soundFile(QStringLiteral("tavu_ringtone.m4a")));
     for (const QString &command : commands) {
-      if (command == QLatin1String("wait")) QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+      if (command == QLatin1String("wait")) QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kWaitTimeout);
       else if (command == QLatin1String("play")) player.play();
       else player.stop();
     }
     const qsizetype stoppedAt = speaker.samples();
     // Long enough for the ringtone to have been heard, had it started after all.
-    QTRY_VERIFY_WITH_TIMEOUT(speaker.samples() > stoppedAt + samplesOf(kStopLatency + milliseconds(2500)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker.samples() > stoppedAt + samplesOf(kStopLatency + milliseconds(2500)), kWaitTimeout);
     const qsizetype heard = speaker.soundFrom(stoppedAt + samplesOf(kStopLatency)).first;
     QVERIFY2(heard < 0, qPrintable(QStringLiteral("heard %1 ms after the stop").arg(asTime(heard - stoppedAt).count())));
     QVERIFY(!player.isPlaying());

@@ -28,6 +28,10 @@ using tavu::sipua::MediaDirection;
 
 namespace {
 
+// How long a check waits for audio to flow (or to stop): a passing check waits only as long as the
+// flow takes, and on a loaded machine with two cores it has taken just over ten seconds.
+constexpr int kFlowTimeout = 30000;
+
 // The options of a call end that uses the chosen devices instead of test tones and ears.
 std::function<void(WebRtcMediaOptions &)> onDevices(AudioDevices &devices) {
   return [&devices](WebRtcMediaOptions &o) {
@@ -157,7 +161,7 @@ class WebRtcPulseTest : public QObject {
     // The sink's monitor is our ear on the speaker.
     const auto speaker = ServerPipe::ear(kSink + QStringLiteral(".monitor"));
     connectCall(a, b);
-    QTRY_VERIFY_WITH_TIMEOUT(speaker->meter.hears(a.tone), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker->meter.hears(a.tone), kFlowTimeout);
     QVERIFY(b.failures.isEmpty());
   }
 
@@ -184,7 +188,7 @@ class WebRtcPulseTest : public QObject {
       connectCall(near, far);
     else
       connectCall(far, near);
-    QTRY_VERIFY2_WITH_TIMEOUT(far.ear.hears(600), qPrintable(far.ear.describe()), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(far.ear.hears(600), qPrintable(far.ear.describe()), kFlowTimeout);
     QCOMPARE(near.session->microphoneRestarts(), 0);
     QVERIFY(far.failures.isEmpty() && near.failures.isEmpty());
   }
@@ -201,8 +205,8 @@ class WebRtcPulseTest : public QObject {
     CallEnd a(440);
     CallEnd b(1000, onDevices(devices));
     connectCall(a, b);
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(speakers[kSink2]->meter.hears(a.tone), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), kFlowTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(speakers[kSink2]->meter.hears(a.tone), kFlowTimeout);
 
     // Each step changes what is heard, so that a switch that did not happen fails it.
     struct Step {
@@ -223,12 +227,12 @@ class WebRtcPulseTest : public QObject {
     for (const Step &step : steps) {
       if (step.input) {
         await(devices.selectAudioInput(step.id));
-        QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(step.heardHz), step.what, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(a.ear.hears(step.heardHz), step.what, kFlowTimeout);
       } else {
         await(devices.selectAudioOutput(step.id));
         const QString quiet = step.speaker == kSink ? kSink2 : kSink;
-        QTRY_VERIFY2_WITH_TIMEOUT(speakers[step.speaker]->meter.hears(a.tone), step.what, 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(speakers[quiet]->meter.silent(), step.what, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(speakers[step.speaker]->meter.hears(a.tone), step.what, kFlowTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(speakers[quiet]->meter.silent(), step.what, kFlowTimeout);
       }
     }
     QVERIFY(a.failures.isEmpty());
@@ -245,15 +249,15 @@ class WebRtcPulseTest : public QObject {
     CallEnd a(440);
     CallEnd b(1000, onDevices(devices));
     connectCall(a, b);
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), kFlowTimeout);
 
     QCOMPARE(unplugToneMic2(), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(600), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(600), kFlowTimeout);
     QCOMPARE(devices.selectedInput(), kToneMic2);
     QVERIFY(b.failures.isEmpty());
 
     QCOMPARE(plugToneMic2(), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(a.ear.hears(850), kFlowTimeout);
     QVERIFY(a.failures.isEmpty());
     QVERIFY(b.failures.isEmpty());
   }
@@ -270,19 +274,19 @@ class WebRtcPulseTest : public QObject {
     connectCall(a, b);
     {
       const auto speaker2 = ServerPipe::ear(kSink2 + QStringLiteral(".monitor"));
-      QTRY_VERIFY_WITH_TIMEOUT(speaker2->meter.hears(a.tone), 15000);
-      QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.silent(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(speaker2->meter.hears(a.tone), kFlowTimeout);
+      QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.silent(), kFlowTimeout);
     }
 
     QCOMPARE(unplugSink2(), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.hears(a.tone), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.hears(a.tone), kFlowTimeout);
     QCOMPARE(devices.selectedOutput(), kSink2);
     QVERIFY(b.failures.isEmpty());
 
     QCOMPARE(plugSink2(), QString());
     const auto speaker2 = ServerPipe::ear(kSink2 + QStringLiteral(".monitor"));
-    QTRY_VERIFY_WITH_TIMEOUT(speaker2->meter.hears(a.tone), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.silent(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker2->meter.hears(a.tone), kFlowTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker1->meter.silent(), kFlowTimeout);
     QVERIFY(a.failures.isEmpty());
     QVERIFY(b.failures.isEmpty());
   }

@@ -27,7 +27,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kFlowTimeout = 10000;
+// How long a check waits for audio to flow (or to stop): a passing check waits only as long as the
+// flow takes, and on a loaded machine with two cores it has taken just over ten seconds.
+constexpr int kFlowTimeout = 30000;
 
 // What the ears hear now, for the message of a failed check.
 QByteArray heard(CallEnd &a, CallEnd &b) {
