@@ -14,16 +14,28 @@ test_jobs="$(( cores > 4 ? 4 : cores ))"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$cores"
-ctest --preset asan -j "$test_jobs"
 
-# The fuzz targets, built together and then run side by side, one per core.
-if compgen -G "scripts/fuzz-*.sh" >/dev/null; then
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$cores"
-  fuzzers=()
-  for fuzz in scripts/fuzz-*.sh; do
-    FUZZ_PREBUILT=1 bash "$fuzz" &
-    fuzzers+=("$!")
-  done
-  for fuzzer in "${fuzzers[@]}"; do wait "$fuzzer"; done
+# The fuzz targets build beside the tests at the lowest priority, on what the tests leave idle
+# (the last tests on the loopback SIP proxy run one at a time), and run after them.
+fuzz_build_log="build/fuzz-build.log"
+mkdir -p build
+(cmake --preset fuzz >/dev/null && nice -n 19 cmake --build --preset fuzz -j "$cores") >"$fuzz_build_log" 2>&1 &
+fuzz_build=$!
+
+tests=0
+ctest --preset asan -j "$test_jobs" || tests=$?
+fuzz_built=0
+wait "$fuzz_build" || fuzz_built=$?
+if (( fuzz_built != 0 )); then
+  cat "$fuzz_build_log"
+  echo "the fuzz targets did not build" >&2
 fi
+(( tests == 0 && fuzz_built == 0 )) || exit 1
+
+# The fuzz targets side by side, one per core.
+fuzzers=()
+for fuzz in scripts/fuzz-*.sh; do
+  FUZZ_PREBUILT=1 bash "$fuzz" &
+  fuzzers+=("$!")
+done
+for fuzzer in "${fuzzers[@]}"; do wait "$fuzzer"; done
