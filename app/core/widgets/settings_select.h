@@ -3,9 +3,9 @@
 // drop-down menu for the current search, when the menu has a search box, and how high the menu
 // may grow below its row.
 //
-// Values are any QVariant; an invalid or null QVariant stands for "no value". Labels are English
-// and are matched in that form, never in their translation.
+// Labels are English and are matched in that form, never in their translation.
 
+#include "core/widgets/option_list.h"
 #include "core/widgets/text_controller.h"
 
 #include <QAbstractListModel>
@@ -18,20 +18,6 @@
 namespace tavu {
 
 class SettingsSectionState;
-
-bool isNoValue(const QVariant &value);
-// Two values name the same choice: both are "no value", or they are equal: numbers by value,
-// anything else only with the same type (the text "1" is not the number 1).
-bool sameChoice(const QVariant &a, const QVariant &b);
-
-// An option of the select, or an entry of its menu (the "no value" entry has an invalid value).
-struct SelectOption {
-  QVariant value;
-  QString label;
-  friend bool operator==(const SelectOption &a, const SelectOption &b) {
-    return a.label == b.label && sameChoice(a.value, b.value);
-  }
-};
 
 // The rows of a list model with the roles "value" and "label", as QML hands options over.
 QList<SelectOption> selectOptionsFrom(const QAbstractItemModel &options);

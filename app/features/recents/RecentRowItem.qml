@@ -26,6 +26,7 @@ Item {
     required property string time
     required property bool hasVoicemail
     required property bool expanded
+    // A run's calls: a list model (see RunCallItem).
     required property var runCalls
 
     signal details(string recordId)
@@ -191,10 +192,16 @@ Item {
                 id: calls
                 width: parent.width
                 Repeater {
-                    model: root.isRun ? root.runCalls : []
+                    model: root.isRun ? root.runCalls : null
                     delegate: Column {
                         id: entry
-                        required property var modelData
+                        required property string recordId
+                        required property string icon
+                        required property bool iconSmall
+                        required property string time
+                        required property string summary
+                        required property bool missed
+                        required property bool hasVoicemail
                         required property int index
                         width: calls.width
                         Rectangle {
@@ -205,9 +212,14 @@ Item {
                         }
                         RunCallItem {
                             width: parent.width
-                            call: entry.modelData
-                            onChosen: root.details(entry.modelData.recordId)
-                            onVoicemail: root.voicemail(entry.modelData.recordId)
+                            icon: entry.icon
+                            iconSmall: entry.iconSmall
+                            time: entry.time
+                            summary: entry.summary
+                            missed: entry.missed
+                            hasVoicemail: entry.hasVoicemail
+                            onChosen: root.details(entry.recordId)
+                            onVoicemail: root.voicemail(entry.recordId)
                         }
                     }
                 }

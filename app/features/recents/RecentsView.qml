@@ -49,16 +49,17 @@ Item {
         FilterBar {
             objectName: "callFilters"
             width: parent.width
-            options: recents.filterOptions
+            model: recents.filterOptions
             selected: recents.filter
             onChosen: (value) => recents.chooseFilter(value)
         }
         FilterBar {
+            id: numberFilters
             objectName: "numberFilters"
             width: parent.width
-            visible: recents.numberOptions.length > 0
+            visible: numberFilters.count > 0
             height: visible ? implicitHeight : 0
-            options: recents.numberOptions
+            model: recents.numberOptions
             selected: recents.numberFilter
             onChosen: (value) => recents.chooseNumber(value)
         }

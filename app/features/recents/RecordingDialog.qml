@@ -90,16 +90,17 @@ C.Popup {
         Row {
             id: segments
             objectName: "channels"
-            visible: player.channels.length > 1
+            visible: channelSegments.count > 0
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
+                id: channelSegments
                 model: player.channels
                 delegate: C.AbstractButton {
                     id: segment
-                    required property var modelData
-                    required property int index
-                    readonly property bool chosen: segment.modelData.value === player.channel
-                    objectName: "channel_" + segment.modelData.value
+                    required property string value
+                    required property string label
+                    readonly property bool chosen: segment.value === player.channel
+                    objectName: "channel_" + segment.value
                     enabled: player.ready
                     width: segmentLabel.implicitWidth + 2 * Theme.sizes.gapLarge
                     height: Theme.sizes.pillHeight
@@ -107,8 +108,8 @@ C.Popup {
                     Accessible.role: Accessible.RadioButton
                     Accessible.checked: segment.chosen
                     Accessible.name: segmentLabel.shown
-                    onClicked: player.choose(segment.modelData.value)
-                    Accessible.onPressAction: player.choose(segment.modelData.value)
+                    onClicked: player.choose(segment.value)
+                    Accessible.onPressAction: player.choose(segment.value)
                     opacity: enabled ? 1 : 0.5
                     background: Rectangle {
                         color: segment.chosen ? Theme.colors.secondaryContainer
@@ -119,7 +120,7 @@ C.Popup {
                     }
                     contentItem: L.Text {
                         id: segmentLabel
-                        label: segment.modelData.label
+                        label: segment.label
                         font: Theme.labelLarge.font
                         color: segment.chosen ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
                         horizontalAlignment: Text.AlignHCenter

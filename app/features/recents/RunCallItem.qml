@@ -7,15 +7,20 @@ import Tavu.Widgets
 // it left one, and a chevron. A click opens its details.
 Rectangle {
     id: root
-    property var call: ({})
+    property string icon
+    property bool iconSmall
+    property string time
+    property string summary
+    property bool missed
+    property bool hasVoicemail
     signal chosen()
     signal voicemail()
 
-    readonly property color ink: root.call.missed ? Theme.colors.error : Theme.colors.onSurfaceVariant
+    readonly property color ink: root.missed ? Theme.colors.error : Theme.colors.onSurfaceVariant
     height: Theme.sizes.runCallHeight
     color: area.containsMouse ? Theme.colors.surfaceContainerHighest : "transparent"
     Accessible.role: Accessible.Button
-    Accessible.name: root.call.time + " " + L.L10n.tr(root.call.summary, L.L10n.revision)
+    Accessible.name: root.time + " " + L.L10n.tr(root.summary, L.L10n.revision)
     Accessible.onPressAction: root.chosen()
 
     MouseArea {
@@ -31,24 +36,24 @@ Rectangle {
         TintedSvg {
             id: directionIcon
             anchors.verticalCenter: parent.verticalCenter
-            width: root.call.iconSmall ? Theme.sizes.iconSmall : Theme.sizes.icon
+            width: root.iconSmall ? Theme.sizes.iconSmall : Theme.sizes.icon
             height: width
-            source: root.call.icon ? UiEnvironment.assetUrl(root.call.icon) : ""
+            source: root.icon ? UiEnvironment.assetUrl(root.icon) : ""
             color: root.ink
         }
         L.Text {
             id: callTime
             anchors.verticalCenter: parent.verticalCenter
-            label: root.call.time || ""
+            label: root.time
             font: Theme.labelMedium.font
-            color: root.call.missed ? Theme.colors.error : Theme.colors.onSurface
+            color: root.missed ? Theme.colors.error : Theme.colors.onSurface
         }
         L.Text {
             anchors.verticalCenter: parent.verticalCenter
             // Not from its own x: a right-to-left row places it by its width, which would loop.
             width: parent.width - directionIcon.width - callTime.width - 2 * parent.spacing
                    - (voicemailButton.visible ? voicemailButton.width + parent.spacing : 0) - chevron.width - parent.spacing
-            label: root.call.summary || ""
+            label: root.summary
             font: Theme.listSubtitle.font
             color: root.ink
             elide: Text.ElideRight
@@ -57,7 +62,7 @@ Rectangle {
         RoundIconButton {
             id: voicemailButton
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.call.hasVoicemail === true
+            visible: root.hasVoicemail
             glyph: "icons/voicemail.svg"
             tip: "Voicemail"
             onClicked: root.voicemail()

@@ -3,8 +3,6 @@
 #include "core/call_ui/time_format.h"
 #include "core/session/sender_for.h"
 
-#include <QVariantMap>
-
 namespace tavu {
 namespace {
 
@@ -27,12 +25,9 @@ bool leftVoicemail(const CallRecord &call, const RecentsContext &context) {
   return voicemailOfCall(call, context.voicemails) != nullptr;
 }
 
-QVariantMap runCall(const CallRecord &call, const RecentsContext &context) {
-  const DirectionIcon icon = directionIcon(call);
-  return {{QStringLiteral("recordId"), call.id},     {QStringLiteral("icon"), icon.asset},
-          {QStringLiteral("iconSmall"), icon.small}, {QStringLiteral("time"), clock(call, context)},
-          {QStringLiteral("summary"), callSummary(call)}, {QStringLiteral("missed"), call.missed()},
-          {QStringLiteral("hasVoicemail"), leftVoicemail(call, context)}};
+RunCall runCall(const CallRecord &call, const RecentsContext &context) {
+  return {call.id, directionIcon(call), clock(call, context), callSummary(call), call.missed(),
+          leftVoicemail(call, context)};
 }
 
 RecentRow rowOf(const CallRecord &first, const RecentsContext &context) {

@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
-#include <QVariantList>
 
 #include <optional>
 
@@ -53,6 +52,18 @@ struct RecentsContext {
   QTimeZone zone = QTimeZone::systemTimeZone();
 };
 
+// One call of a run.
+struct RunCall {
+  QString recordId;
+  DirectionIcon icon;
+  QString time;
+  QString summary;
+  bool missed = false;
+  bool hasVoicemail = false;
+
+  bool operator==(const RunCall &) const = default;
+};
+
 struct RecentRow {
   enum class Kind { Heading, Call, Run };
   Kind kind = Kind::Call;
@@ -69,8 +80,8 @@ struct RecentRow {
   QString time;
   bool hasVoicemail = false;
   bool expanded = false;
-  // An open run's calls: maps of recordId, icon, iconSmall, time, summary, missed, hasVoicemail.
-  QVariantList runCalls;
+  // A run's calls, newest first.
+  QList<RunCall> runCalls;
 
   bool operator==(const RecentRow &) const = default;
 };

@@ -28,8 +28,15 @@ Q_LOGGING_CATEGORY(lcRecents, "tavu.recents")
 namespace tavu {
 namespace {
 
-QVariantMap option(const QVariant &value, const QString &label) {
-  return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
+RowList<RunCall> *newRunCallList(QObject *parent) {
+  return new RowList<RunCall>({{"recordId", [](const RunCall &c) { return QVariant(c.recordId); }},
+                               {"icon", [](const RunCall &c) { return QVariant(c.icon.asset); }},
+                               {"iconSmall", [](const RunCall &c) { return QVariant(c.icon.small); }},
+                               {"time", [](const RunCall &c) { return QVariant(c.time); }},
+                               {"summary", [](const RunCall &c) { return QVariant(c.summary); }},
+                               {"missed", [](const RunCall &c) { return QVariant(c.missed); }},
+                               {"hasVoicemail", [](const RunCall &c) { return QVariant(c.hasVoicemail); }}},
+                              parent);
 }
 
 QString directionText(const CallRecord &call) {
@@ -61,8 +68,11 @@ RecentsModel::RecentsModel(QObject *parent)
              {"time", [](const RecentRow &r) { return QVariant(r.time); }},
              {"hasVoicemail", [](const RecentRow &r) { return QVariant(r.hasVoicemail); }},
              {"expanded", [](const RecentRow &r) { return QVariant(r.expanded); }},
-             {"runCalls", [](const RecentRow &r) { return QVariant(r.runCalls); }}},
+             {"runCalls", [this](const RecentRow &r) { return runCallsOf(r); }}},
             this) {
+  QList<SelectOption> filters;
+  for (const CallFilter filter : kCallFilters) filters.append({int(filter), callFilterLabel(filter)});
+  filterOptions_.setRows(std::move(filters));
   QObject::connect(&search_, &TextController::textChanged, this, [this] {
     resumeAutoLoad();
     rebuild();
@@ -110,12 +120,6 @@ void RecentsModel::attached(state::Container &container) {
   });
 }
 
-QVariantList RecentsModel::filterOptions() const {
-  QVariantList options;
-  for (const CallFilter filter : kCallFilters) options.append(option(int(filter), callFilterLabel(filter)));
-  return options;
-}
-
 const PhoneProfile *RecentsModel::profile() const { return profile_ ? &*profile_ : nullptr; }
 
 bool RecentsModel::narrowed() const {
@@ -126,11 +130,12 @@ void RecentsModel::rebuild() {
   const state::AsyncValue<HistoryPage> shown = state::settled(history_);
   const HistoryPage *page = shown.valueOrNull();
   const QList<NumberChoice> choices = numberChoices(profile());
-  numberOptions_.clear();
+  QList<SelectOption> numberOptions;
   if (choices.size() >= 2) {
-    numberOptions_.append(option(QString(), QStringLiteral("All numbers")));
-    for (const NumberChoice &choice : choices) numberOptions_.append(option(choice.key(), choice.label));
+    numberOptions.append({QString(), QStringLiteral("All numbers")});
+    for (const NumberChoice &choice : choices) numberOptions.append({choice.key(), choice.label});
   }
+  numberOptions_.setRows(std::move(numberOptions));
   hasCalls_ = page && !page->calls.isEmpty();
   errorText_.clear();
   footer_ = Footer::None;
@@ -180,9 +185,29 @@ void RecentsModel::rebuild() {
       rows = recentRows(items, context);
     }
   }
+  keepRunCalls(rows);
   rows_.setRows(std::move(rows));
   emit changed();
   offerSearchFocus();
+}
+
+void RecentsModel::keepRunCalls(const QList<RecentRow> &rows) {
+  QHash<QString, RowList<RunCall> *> kept;
+  for (const RecentRow &row : rows) {
+    if (row.kind != RecentRow::Kind::Run) continue;
+    RowList<RunCall> *calls = runCalls_.take(row.key);
+    if (!calls) calls = newRunCallList(this);
+    calls->setRows(row.runCalls);
+    kept.insert(row.key, calls);
+  }
+  // Deleted later: the delegate of a run that goes holds its list until the rows are set.
+  for (RowList<RunCall> *gone : std::as_const(runCalls_)) gone->deleteLater();
+  runCalls_ = std::move(kept);
+}
+
+QVariant RecentsModel::runCallsOf(const RecentRow &row) const {
+  RowList<RunCall> *calls = row.kind == RecentRow::Kind::Run ? runCalls_.value(row.key) : nullptr;
+  return calls ? QVariant::fromValue<QAbstractItemModel *>(calls) : QVariant();
 }
 
 void RecentsModel::offerSearchFocus() {

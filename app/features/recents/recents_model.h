@@ -15,15 +15,16 @@
 #include "core/api/voicemail.h"
 #include "core/navigation/focus_request.h"
 #include "core/contacts/device_contacts.h"
+#include "core/widgets/option_list.h"
 #include "core/widgets/row_list.h"
 #include "core/widgets/text_controller.h"
 #include "features/recents/call_filter.h"
 #include "features/recents/recent_rows.h"
 #include "platform/state/state.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -41,14 +42,17 @@ class RecentsModel : public state::ViewModel {
   // The history holds at least one call: the search and the filters show.
   Q_PROPERTY(bool hasCalls READ hasCalls NOTIFY changed)
   Q_PROPERTY(int filter READ filter NOTIFY changed)
-  // [{value, label}] of the five filters.
-  Q_PROPERTY(QVariantList filterOptions READ filterOptions CONSTANT)
+  // The five filters, as a list model with the roles value and label.
+  Q_PROPERTY(QAbstractItemModel *filterOptions READ filterOptions CONSTANT)
   Q_PROPERTY(QString numberFilter READ numberFilter NOTIFY changed)
-  // [{value, label}]: "All numbers" and each number choice; empty with fewer than two choices.
-  Q_PROPERTY(QVariantList numberOptions READ numberOptions NOTIFY changed)
+  // "All numbers" and each number choice, roles value and label; empty with fewer than two
+  // choices.
+  Q_PROPERTY(QAbstractItemModel *numberOptions READ numberOptions CONSTANT)
   Q_PROPERTY(Footer footer READ footer NOTIFY changed)
   // Roles: kind, key, recordId, name, number, missed, alias, extension, count, icon, iconSmall,
-  // summary, time, hasVoicemail, expanded, runCalls.
+  // summary, time, hasVoicemail, expanded, runCalls (a run's calls as a list model with the roles
+  // recordId, icon, iconSmall, time, summary, missed, hasVoicemail; the same model while the run
+  // lasts).
   Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
   Q_PROPERTY(tavu::TextController *search READ search CONSTANT)
 
@@ -72,9 +76,9 @@ class RecentsModel : public state::ViewModel {
   QString errorText() const { return errorText_; }
   bool hasCalls() const { return hasCalls_; }
   int filter() const { return int(filter_); }
-  QVariantList filterOptions() const;
+  OptionList *filterOptions() { return &filterOptions_; }
   QString numberFilter() const { return numberFilter_; }
-  QVariantList numberOptions() const { return numberOptions_; }
+  OptionList *numberOptions() { return &numberOptions_; }
   Footer footer() const { return footer_; }
   RowList<RecentRow> *rows() { return &rows_; }
   TextController *search() { return &search_; }
@@ -115,6 +119,8 @@ class RecentsModel : public state::ViewModel {
 
  private:
   void rebuild();
+  void keepRunCalls(const QList<RecentRow> &rows);
+  QVariant runCallsOf(const RecentRow &row) const;
   void offerSearchFocus();
   bool narrowed() const;
   void resumeAutoLoad();
@@ -139,8 +145,11 @@ class RecentsModel : public state::ViewModel {
   Face face_ = Face::Loading;
   QString errorText_;
   bool hasCalls_ = false;
-  QVariantList numberOptions_;
+  OptionList filterOptions_;
+  OptionList numberOptions_;
   Footer footer_ = Footer::None;
+  // The calls of each run the rows hold, by the run's key; children of this model.
+  QHash<QString, RowList<RunCall> *> runCalls_;
   RowList<RecentRow> rows_;
 
   // A fresh first page landed this many times; a load-more that began before one is no failure.

@@ -96,6 +96,10 @@ void RecordingPlayerModel::setRecord(const QVariant &record) {
   record_ = record.value<CallRecord>();
   available_ = availableChannels(record_->recordings);
   channel_ = available_.value(0);
+  QList<SelectOption> channels;
+  if (available_.size() >= 2)
+    for (const QString &key : std::as_const(available_)) channels.append({key, channelLabel(key)});
+  channels_.setRows(std::move(channels));
   emit recordChanged();
   emit changed();
   start();
@@ -107,14 +111,6 @@ void RecordingPlayerModel::start() {
   if (started_ || !record_ || !container()) return;
   started_ = true;
   detachTask(lcRecording, "loading the recording failed", this, [](RecordingPlayerModel &model) { return model.load(); });
-}
-
-QVariantList RecordingPlayerModel::channels() const {
-  QVariantList list;
-  if (available_.size() < 2) return list;
-  for (const QString &key : available_)
-    list.append(QVariantMap{{QStringLiteral("value"), key}, {QStringLiteral("label"), channelLabel(key)}});
-  return list;
 }
 
 std::vector<platform::AudioPlayer *> RecordingPlayerModel::players() const {

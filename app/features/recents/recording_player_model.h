@@ -8,13 +8,13 @@
 // player pauses and goes back to the start, so a longer muted channel never plays on.
 
 #include "core/api/call_record.h"
+#include "core/widgets/option_list.h"
 #include "platform/audio/audio_player.h"
 #include "platform/state/state.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -35,8 +35,8 @@ class RecordingPlayerModel : public state::ViewModel {
   // A CallRecord (from RecentsModel.record); the downloads start once it is set and the model is
   // attached.
   Q_PROPERTY(QVariant record READ record WRITE setRecord NOTIFY recordChanged)
-  // [{value, label}] of the available channels; empty with fewer than two.
-  Q_PROPERTY(QVariantList channels READ channels NOTIFY recordChanged)
+  // The available channels, roles value and label; empty with fewer than two.
+  Q_PROPERTY(QAbstractItemModel *channels READ channels CONSTANT)
   Q_PROPERTY(QString channel READ channel NOTIFY changed)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(bool playing READ playing NOTIFY changed)
@@ -57,7 +57,7 @@ class RecordingPlayerModel : public state::ViewModel {
 
   QVariant record() const;
   void setRecord(const QVariant &record);
-  QVariantList channels() const;
+  OptionList *channels() { return &channels_; }
   QString channel() const { return channel_; }
   bool loading() const { return loading_; }
   bool playing() const { return playing_; }
@@ -107,6 +107,7 @@ class RecordingPlayerModel : public state::ViewModel {
 
   std::optional<CallRecord> record_;
   QStringList available_;
+  OptionList channels_;
   QString channel_;
   std::vector<Channel> players_;
   std::vector<QMetaObject::Connection> following_;

@@ -1,5 +1,7 @@
 #include "features/settings/audio_devices_model.h"
 
+#include "features/settings/settings_rules.h"
+
 #include <QPointer>
 
 namespace tavu {

@@ -4,7 +4,7 @@
 // CallAudioDevices, so they outlive the card and apply to every call.
 
 #include "core/sip/call_audio_devices.h"
-#include "features/settings/settings_rules.h"
+#include "core/widgets/option_list.h"
 #include "platform/state/state.h"
 
 #include <QString>

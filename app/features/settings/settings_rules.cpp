@@ -58,9 +58,4 @@ QString deviceToSelect(const std::optional<QString> &choice, const QList<MediaDe
   return listsDefault ? QStringLiteral("default") : QString();
 }
 
-OptionList::OptionList(QObject *parent)
-    : RowList<SelectOption>({{"value", [](const SelectOption &o) { return o.value; }},
-                             {"label", [](const SelectOption &o) { return QVariant(o.label); }}},
-                            parent) {}
-
 }  // namespace tavu

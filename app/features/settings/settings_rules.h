@@ -5,7 +5,6 @@
 #include "core/session/phone_session.h"
 #include "core/sip/call_audio_devices.h"
 #include "core/sip/sip_status.h"
-#include "core/widgets/row_list.h"
 #include "core/widgets/settings_section.h"
 #include "core/widgets/settings_select.h"
 
@@ -40,11 +39,5 @@ QList<SelectOption> deviceOptions(const QList<MediaDevice> &devices, const QStri
 // when the stack lists a device of that kind with that id, else the empty id (the stack's own
 // name for its default device).
 QString deviceToSelect(const std::optional<QString> &choice, const QList<MediaDevice> &devices, const QString &kind);
-
-// A list model of select options with the roles "value" and "label".
-class OptionList : public RowList<SelectOption> {
- public:
-  explicit OptionList(QObject *parent = nullptr);
-};
 
 }  // namespace tavu

@@ -7,6 +7,7 @@
 #include "core/l10n/language.h"
 #include "core/session/phone_session.h"
 #include "core/sip/sip_status.h"
+#include "core/widgets/option_list.h"
 #include "features/settings/settings_rules.h"
 #include "platform/state/state.h"
 

@@ -3,7 +3,7 @@
 // "5" as their preview in the new mode, and the call sounds switch.
 
 #include "core/audio/sound_settings.h"
-#include "features/settings/settings_rules.h"
+#include "core/widgets/option_list.h"
 #include "platform/state/state.h"
 
 #include <QString>

@@ -21,17 +21,18 @@ Item {
         visible: model.face === FeedbackListModel.List || model.face === FeedbackListModel.Empty
 
         FilterBar {
+            id: boxFilter
             objectName: "boxFilter"
             width: parent.width
-            visible: model.boxOptions.length > 0
-            options: model.boxOptions
+            visible: boxFilter.count > 0
+            model: model.boxOptions
             selected: model.box
             onChosen: value => model.box = value
         }
         FilterBar {
             objectName: "newFilter"
             width: parent.width
-            options: [{ value: false, label: "All" }, { value: true, label: "New" }]
+            model: model.newOptions
             selected: model.newOnly
             onChosen: value => model.newOnly = value
         }

@@ -39,7 +39,7 @@ Item {
             id: tabs
             objectName: "inboxTabs"
             width: parent.width
-            options: inbox.tabs
+            model: inbox.tabs
             selected: inbox.shownTab
             onChosen: value => inbox.choose(value)
         }

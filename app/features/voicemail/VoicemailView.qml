@@ -58,15 +58,16 @@ Item {
             objectName: "newFilter"
             width: parent.width
             visible: model.filtersShown
-            options: [{ value: false, label: "All" }, { value: true, label: "New" }]
+            model: model.newOptions
             selected: model.newOnly
             onChosen: value => model.newOnly = value
         }
         FilterBar {
+            id: mailboxFilter
             objectName: "mailboxFilter"
             width: parent.width
-            visible: model.filtersShown && model.mailboxOptions.length > 0
-            options: model.mailboxOptions
+            visible: model.filtersShown && mailboxFilter.count > 0
+            model: model.mailboxOptions
             selected: model.mailbox
             onChosen: value => model.mailbox = value
         }

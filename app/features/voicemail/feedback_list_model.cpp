@@ -5,6 +5,7 @@
 #include "features/voicemail/feedback_rules.h"
 #include "features/voicemail/listeners.h"
 #include "features/voicemail/recording_action.h"
+#include "features/voicemail/voicemail_rules.h"
 #include "platform/state/clock_provider.h"
 
 #include <QTimeZone>
@@ -20,7 +21,9 @@ FeedbackListModel::FeedbackListModel(QObject *parent)
              {"listeners", [](const FeedbackRow &r) { return QVariant(r.listeners); }},
              {"current", [](const FeedbackRow &r) { return QVariant(r.current); }},
              {"progress", [](const FeedbackRow &r) { return QVariant(r.progress); }}},
-            this) {}
+            this) {
+  newOptions_.setRows(newOnlyOptions());
+}
 
 void FeedbackListModel::attached(state::Container &) {
   watch(feedbackProvider, [this](const state::AsyncValue<FeedbackData> &next) { takeData(next); });
@@ -32,6 +35,7 @@ void FeedbackListModel::attached(state::Container &) {
 
 void FeedbackListModel::takeData(const state::AsyncValue<FeedbackData> &next) {
   data_ = state::settled(next);
+  boxOptions_.setRows(loaded() ? tavu::boxOptions(loaded()->boxes) : QList<SelectOption>());
   if (const FeedbackData *data = data_.valueOrNull()) {
     QSet<QString> ids;
     for (const FeedbackItem &item : data->recordings) ids.insert(item.id);
@@ -51,8 +55,6 @@ const FeedbackItem *FeedbackListModel::find(const QString &id) const {
 bool FeedbackListModel::shown(const QString &id) const {
   return std::any_of(rows_.rows().begin(), rows_.rows().end(), [&](const FeedbackRow &row) { return row.id == id; });
 }
-
-QVariantList FeedbackListModel::boxOptions() const { return loaded() ? tavu::boxOptions(loaded()->boxes) : QVariantList(); }
 
 void FeedbackListModel::setBox(const QString &box) {
   if (box_ == box) return;

@@ -8,12 +8,12 @@
 
 #include "core/audio/clip_state.h"
 #include "core/data/feedback.h"
+#include "core/widgets/option_list.h"
 #include "core/widgets/row_list.h"
 #include "features/voicemail/recording_action.h"
 #include "platform/state/state.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -37,8 +37,11 @@ class FeedbackListModel : public state::ViewModel {
   Q_PROPERTY(Face face READ face NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(QString clipError READ clipError NOTIFY changed)
-  // [{value, label}]; empty when the answer lists no box (the bar is hidden).
-  Q_PROPERTY(QVariantList boxOptions READ boxOptions NOTIFY changed)
+  // The box choices, roles value and label; empty when the answer lists no box (the bar is
+  // hidden).
+  Q_PROPERTY(QAbstractItemModel *boxOptions READ boxOptions CONSTANT)
+  // "All" and "New", roles value and label.
+  Q_PROPERTY(QAbstractItemModel *newOptions READ newOptions CONSTANT)
   Q_PROPERTY(QString box READ box WRITE setBox NOTIFY changed)
   Q_PROPERTY(bool newOnly READ newOnly WRITE setNewOnly NOTIFY changed)
   // Roles: recordingId, boxName, details, isNew, listeners (see listenerSummary), current, progress.
@@ -55,7 +58,8 @@ class FeedbackListModel : public state::ViewModel {
   Face face() const { return face_; }
   QString errorText() const { return errorText_; }
   QString clipError() const { return clip_.error.value_or(QString()); }
-  QVariantList boxOptions() const;
+  OptionList *boxOptions() { return &boxOptions_; }
+  OptionList *newOptions() { return &newOptions_; }
   QString box() const { return box_; }
   bool newOnly() const { return newOnly_; }
   RowList<FeedbackRow> *rows() { return &rows_; }
@@ -84,6 +88,8 @@ class FeedbackListModel : public state::ViewModel {
   state::AsyncValue<FeedbackData> data_;
   ListedIds listed_;
   ClipState clip_;
+  OptionList boxOptions_;
+  OptionList newOptions_;
   QString box_;
   bool newOnly_ = false;
   RowList<FeedbackRow> rows_;

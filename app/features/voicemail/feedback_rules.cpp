@@ -3,7 +3,6 @@
 #include "core/call_ui/time_format.h"
 
 #include <QStringList>
-#include <QVariantMap>
 
 namespace tavu {
 
@@ -16,13 +15,10 @@ QList<FeedbackItem> keptRecordings(const QList<FeedbackItem> &recordings, const 
   return out;
 }
 
-QVariantList boxOptions(const QList<FeedbackBox> &boxes) {
+QList<SelectOption> boxOptions(const QList<FeedbackBox> &boxes) {
   if (boxes.isEmpty()) return {};
-  auto option = [](const QString &value, const QString &label) {
-    return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
-  };
-  QVariantList out{option(QString(), QStringLiteral("All boxes"))};
-  for (const FeedbackBox &box : boxes) out.append(option(box.id, box.name));
+  QList<SelectOption> out{{QString(), QStringLiteral("All boxes")}};
+  for (const FeedbackBox &box : boxes) out.append({box.id, box.name});
   return out;
 }
 

@@ -3,12 +3,12 @@
 // choices, and the texts of a card.
 
 #include "core/data/feedback.h"
+#include "core/widgets/option_list.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
-#include <QVariantList>
 
 namespace tavu {
 
@@ -19,9 +19,9 @@ QString feedbackClipId(const QString &recordingId);
 // when `newOnly`.
 QList<FeedbackItem> keptRecordings(const QList<FeedbackItem> &recordings, const QString &box, bool newOnly);
 
-// The box filter's choices as [{value, label}]: "All boxes" (the empty value), then each box in
-// server order; none when the answer lists no box.
-QVariantList boxOptions(const QList<FeedbackBox> &boxes);
+// The box filter's choices: "All boxes" (the empty value), then each box in server order; none
+// when the answer lists no box.
+QList<SelectOption> boxOptions(const QList<FeedbackBox> &boxes);
 
 // The card's muted line (English pieces joined with " · "): the flow, when, the length in words.
 QString feedbackDetails(const FeedbackItem &item, const QDateTime &now, const QTimeZone &zone);

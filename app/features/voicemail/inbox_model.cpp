@@ -9,15 +9,12 @@
 #include "core/widgets/window_chrome.h"
 #include "platform/state/clock_provider.h"
 
-#include <QVariantMap>
-
 namespace tavu {
 
-QVariantList inboxTabs(bool feedbackBoxes, const InboxCounts &counts) {
-  QVariantList out;
+QList<SelectOption> inboxTabs(bool feedbackBoxes, const InboxCounts &counts) {
+  QList<SelectOption> out;
   auto add = [&out](InboxKind kind, const QString &name, int count) {
-    out.append(QVariantMap{{QStringLiteral("value"), int(kind)},
-                           {QStringLiteral("label"), count > 0 ? name + QStringLiteral(" · ") + QString::number(count) : name}});
+    out.append({int(kind), count > 0 ? name + QStringLiteral(" · ") + QString::number(count) : name});
   };
   add(InboxKind::Chat, QStringLiteral("Chat"), counts.chat);
   add(InboxKind::Voicemail, QStringLiteral("Voicemail"), counts.voicemail);
@@ -29,7 +26,7 @@ InboxKind shownInboxTab(InboxKind chosen, bool feedbackBoxes) {
   return chosen == InboxKind::Feedback && !feedbackBoxes ? InboxKind::Voicemail : chosen;
 }
 
-InboxModel::InboxModel(QObject *parent) : state::ViewModel(parent) {}
+InboxModel::InboxModel(QObject *parent) : state::ViewModel(parent) { updateTabs(); }
 
 void InboxModel::attached(state::Container &container) {
   overlay_ = std::make_unique<ChatOverlay>(container.read(clockProvider));
@@ -41,12 +38,12 @@ void InboxModel::attached(state::Container &container) {
   watch(feedbackProvider, [this](const state::AsyncValue<FeedbackData> &next) {
     const FeedbackData *data = next.valueOrNull();
     feedbackBoxes_ = data && !data->boxes.isEmpty();
-    emit changed();
+    updateTabs();
   });
   auto count = [this](int InboxCounts::*field) {
     return [this, field](int next) {
       counts_.*field = next;
-      emit changed();
+      updateTabs();
     };
   };
   watch(unreadChatProvider, count(&InboxCounts::chat));
@@ -60,6 +57,11 @@ void InboxModel::attached(state::Container &container) {
     conversations_ = next;
     updateOverlay();
   });
+}
+
+void InboxModel::updateTabs() {
+  tabs_.setRows(inboxTabs(feedbackBoxes_, counts_));
+  emit changed();
 }
 
 void InboxModel::updateOverlay() {

@@ -5,11 +5,11 @@
 
 #include "core/chat/chat_records.h"
 #include "core/navigation/inbox_kind.h"
+#include "core/widgets/option_list.h"
 #include "features/voicemail/chat_overlay.h"
 #include "platform/state/state.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -23,16 +23,17 @@ struct InboxCounts {
   int feedback = 0;
 };
 
-// The tab bar's options as [{value (an InboxKind), label}]: "Chat", "Voicemail" and, with boxes,
-// "Feedback"; a count of 1 or more follows the name as " · <count>".
-QVariantList inboxTabs(bool feedbackBoxes, const InboxCounts &counts);
+// The tab bar's options (values InboxKinds): "Chat", "Voicemail" and, with boxes, "Feedback"; a
+// count of 1 or more follows the name as " · <count>".
+QList<SelectOption> inboxTabs(bool feedbackBoxes, const InboxCounts &counts);
 // The stored choice, except that Feedback shows as Voicemail while there are no boxes.
 InboxKind shownInboxTab(InboxKind chosen, bool feedbackBoxes);
 
 class InboxModel : public state::ViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+  // The tabs as a list model with the roles value and label (see inboxTabs).
+  Q_PROPERTY(QAbstractItemModel *tabs READ tabs CONSTANT)
   // An InboxKind.
   Q_PROPERTY(int shownTab READ shownTabValue NOTIFY changed)
   // The width the screen has; below kOverlayBelow on the desktop the conversation shows over it.
@@ -48,7 +49,7 @@ class InboxModel : public state::ViewModel {
 
   explicit InboxModel(QObject *parent = nullptr);
 
-  QVariantList tabs() const { return inboxTabs(feedbackBoxes_, counts_); }
+  OptionList *tabs() { return &tabs_; }
   InboxKind shownTab() const { return shownInboxTab(chosen_, feedbackBoxes_); }
   int shownTabValue() const { return int(shownTab()); }
   int availableWidth() const { return width_; }
@@ -73,10 +74,12 @@ class InboxModel : public state::ViewModel {
 
  private:
   void updateOverlay();
+  void updateTabs();
 
   InboxKind chosen_ = InboxKind::Chat;
   bool feedbackBoxes_ = false;
   InboxCounts counts_;
+  OptionList tabs_;
   int width_ = 0;
   std::optional<QString> selected_;
   state::AsyncValue<QList<ChatConversation>> conversations_;

@@ -5,7 +5,6 @@
 
 #include <QMap>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace tavu {
 namespace {
@@ -51,18 +50,17 @@ QList<Voicemail> matchingVoicemails(const QList<Voicemail> &voicemails, const Vo
   return out;
 }
 
-QVariantList mailboxOptions(const QList<Voicemail> &voicemails) {
+QList<SelectOption> newOnlyOptions() { return {{false, QStringLiteral("All")}, {true, QStringLiteral("New")}}; }
+
+QList<SelectOption> mailboxOptions(const QList<Voicemail> &voicemails) {
   QMap<QString, QString> labels;  // ordered by the mailbox text, code unit by code unit
   for (const Voicemail &v : voicemails) {
     if (v.mailbox.isEmpty()) continue;
     labels.insert(v.mailbox, v.mailboxName.isEmpty() ? v.mailbox : v.mailbox + kJoin + v.mailboxName);
   }
   if (labels.isEmpty()) return {};
-  auto option = [](const QString &value, const QString &label) {
-    return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
-  };
-  QVariantList out{option(QString(), QStringLiteral("All extensions"))};
-  for (auto it = labels.cbegin(); it != labels.cend(); ++it) out.append(option(it.key(), it.value()));
+  QList<SelectOption> out{{QString(), QStringLiteral("All extensions")}};
+  for (auto it = labels.cbegin(); it != labels.cend(); ++it) out.append({it.key(), it.value()});
   return out;
 }
 

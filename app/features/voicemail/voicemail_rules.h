@@ -1,13 +1,13 @@
 #pragma once
 // The rules of the voicemail list: which voicemails a search, the filters and the focus keep, the
-// mailbox choices, and the texts of a card.
+// new-only and mailbox choices, and the texts of a card.
 
 #include "core/api/voicemail.h"
+#include "core/widgets/option_list.h"
 
 #include <QList>
 #include <QString>
 #include <QTimeZone>
-#include <QVariantList>
 
 #include <optional>
 
@@ -32,10 +32,13 @@ bool focusApplies(const QList<Voicemail> &voicemails, const std::optional<QStrin
 // "(912) 987-65" finds 09129876543.
 QList<Voicemail> matchingVoicemails(const QList<Voicemail> &voicemails, const VoicemailFilter &filter);
 
-// The mailbox filter's choices as [{value, label}]: "All extensions" (the empty value) and one per
-// mailbox in the order of the mailbox texts, labelled "mailbox · name" by the list's last
-// voicemail of that mailbox; none when no voicemail names a mailbox.
-QVariantList mailboxOptions(const QList<Voicemail> &voicemails);
+// The new-only filter's choices (also the feedback list's): "All" (false) and "New" (true).
+QList<SelectOption> newOnlyOptions();
+
+// The mailbox filter's choices: "All extensions" (the empty value) and one per mailbox in the
+// order of the mailbox texts, labelled "mailbox · name" by the list's last voicemail of that
+// mailbox; none when no voicemail names a mailbox.
+QList<SelectOption> mailboxOptions(const QList<Voicemail> &voicemails);
 
 // The card's name: the caller's name, else the contact's name, else the number.
 QString voicemailShownName(const Voicemail &voicemail, const QString &contactName);

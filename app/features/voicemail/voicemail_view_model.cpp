@@ -34,7 +34,9 @@ VoicemailViewModel::VoicemailViewModel(QObject *parent)
              {"current", [](const VoicemailRow &r) { return QVariant(r.current); }},
              {"loading", [](const VoicemailRow &r) { return QVariant(r.loading); }},
              {"progress", [](const VoicemailRow &r) { return QVariant(r.progress); }}},
-            this) {}
+            this) {
+  newOptions_.setRows(newOnlyOptions());
+}
 
 void VoicemailViewModel::attached(state::Container &container) {
   watch(voicemailProvider, [this](const state::AsyncValue<QList<Voicemail>> &next) { takeList(next); });
@@ -56,6 +58,7 @@ void VoicemailViewModel::attached(state::Container &container) {
 
 void VoicemailViewModel::takeList(const state::AsyncValue<QList<Voicemail>> &next) {
   list_ = state::settled(next);
+  mailboxOptions_.setRows(loaded() ? tavu::mailboxOptions(*loaded()) : QList<SelectOption>());
   if (const QList<Voicemail> *list = list_.valueOrNull()) {
     QSet<QString> ids;
     for (const Voicemail &v : *list) ids.insert(v.id);
@@ -81,8 +84,6 @@ bool VoicemailViewModel::shown(const QString &id) const {
 bool VoicemailViewModel::focusShown() const { return loaded() && focusApplies(*loaded(), focus_); }
 
 bool VoicemailViewModel::filtersShown() const { return loaded() && !loaded()->isEmpty() && !focusShown(); }
-
-QVariantList VoicemailViewModel::mailboxOptions() const { return loaded() ? tavu::mailboxOptions(*loaded()) : QVariantList(); }
 
 void VoicemailViewModel::setMailbox(const QString &mailbox) {
   if (filter_.mailbox == mailbox) return;

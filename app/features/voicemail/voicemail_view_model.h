@@ -8,13 +8,13 @@
 
 #include "core/api/voicemail.h"
 #include "core/audio/clip_state.h"
+#include "core/widgets/option_list.h"
 #include "core/widgets/row_list.h"
 #include "features/voicemail/recording_action.h"
 #include "platform/state/state.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcoroqmltask.h>
@@ -51,7 +51,10 @@ class VoicemailViewModel : public state::ViewModel {
   // The focus row ("Show all") stands instead of the search and the filters.
   Q_PROPERTY(bool focusShown READ focusShown NOTIFY changed)
   Q_PROPERTY(bool filtersShown READ filtersShown NOTIFY changed)
-  Q_PROPERTY(QVariantList mailboxOptions READ mailboxOptions NOTIFY changed)
+  // "All" and "New", roles value and label.
+  Q_PROPERTY(QAbstractItemModel *newOptions READ newOptions CONSTANT)
+  // The mailbox choices, roles value and label; empty when no voicemail names a mailbox.
+  Q_PROPERTY(QAbstractItemModel *mailboxOptions READ mailboxOptions CONSTANT)
   Q_PROPERTY(QString mailbox READ mailbox WRITE setMailbox NOTIFY changed)
   Q_PROPERTY(bool newOnly READ newOnly WRITE setNewOnly NOTIFY changed)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
@@ -72,7 +75,8 @@ class VoicemailViewModel : public state::ViewModel {
   QString clipError() const { return clip_.error.value_or(QString()); }
   bool focusShown() const;
   bool filtersShown() const;
-  QVariantList mailboxOptions() const;
+  OptionList *newOptions() { return &newOptions_; }
+  OptionList *mailboxOptions() { return &mailboxOptions_; }
   QString mailbox() const { return filter_.mailbox; }
   bool newOnly() const { return filter_.newOnly; }
   QString search() const { return filter_.search; }
@@ -121,6 +125,8 @@ class VoicemailViewModel : public state::ViewModel {
   ClipState clip_;
   std::optional<QString> focus_;
   Filter filter_;
+  OptionList newOptions_;
+  OptionList mailboxOptions_;
   RowList<VoicemailRow> rows_;
   Face face_ = Face::Loading;
   QString errorText_;

@@ -96,8 +96,11 @@ class RecentsModelTest : public QObject {
     QVERIFY(!model->hasCalls());
     QCOMPARE(model->footer(), Footer::None);
     // The profile's three choices (two caller IDs of line 1, line 2 without one) and "All numbers".
-    QCOMPARE(model->numberOptions().size(), 4);
-    QCOMPARE(model->numberOptions()[3].toMap()[QStringLiteral("label")].toString(), QStringLiteral("1002"));
+    QAbstractItemModelTester numbers(model->numberOptions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model->numberOptions()->rowCount(), 4);
+    QCOMPARE(model->numberOptions()->rows().at(3).label, QStringLiteral("1002"));
+    QAbstractItemModelTester filters(model->filterOptions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model->filterOptions()->rowCount(), 5);
   }
 
   void narrowedViewLoadsPagesByItself_data() {
@@ -221,9 +224,16 @@ class RecentsModelTest : public QObject {
     QCOMPARE(cell(2, "extension").toString(), QStringLiteral("Ext. 1003"));
     QCOMPARE(cell(3, "key").toString(), QStringLiteral("Yesterday"));
     QVERIFY(!cell(1, "expanded").toBool());
+    auto *runCalls = cell(1, "runCalls").value<QAbstractItemModel *>();
+    QVERIFY(runCalls);
+    QAbstractItemModelTester runTester(runCalls, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(!cell(2, "runCalls").isValid());
     model->toggleRun(cell(1, "key").toString());
     QVERIFY(cell(1, "expanded").toBool());
-    QCOMPARE(cell(1, "runCalls").toList().size(), 3);
+    // Opening the run keeps its list of calls.
+    QCOMPARE(cell(1, "runCalls").value<QAbstractItemModel *>(), runCalls);
+    QCOMPARE(runCalls->rowCount(), 3);
+    QCOMPARE(runCalls->data(runCalls->index(2, 0), runCalls->roleNames().key("recordId")).toString(), u"c"_qs);
     // Digits of the search narrow it to the run's number; the run stays one row.
     model->search()->setText(QString::fromUtf8("۱۲۳۴"));
     QCOMPARE(model->rows()->rowCount(), 4);

@@ -10,6 +10,7 @@
 #include "platform/audio/testing/fake_audio_player.h"
 #include "tests/suites/test_suite.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace tavu;
@@ -103,7 +104,8 @@ class RecordingPlayerModelTest : public QObject {
     for (qsizetype i = 0; i < recordings.size(); ++i) lengths.append(6000ms - i * 1000ms);
     openLoaded(call, lengths);
     QStringList shown;
-    for (const QVariant &option : model->channels()) shown.append(option.toMap()[QStringLiteral("value")].toString());
+    QAbstractItemModelTester tester(model->channels(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (const SelectOption &option : model->channels()->rows()) shown.append(option.value.toString());
     QCOMPARE(shown, offered);
     QCOMPARE(model->channel(), first);
     // Every channel plays, only the first is heard.

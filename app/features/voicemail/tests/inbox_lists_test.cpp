@@ -183,6 +183,10 @@ class InboxListsTest : public QObject {
   void aMessageGoneFromAReloadLosesItsCachedClip() {
     Fixture f;
     VoicemailViewModel model;
+    QAbstractItemModelTester mailboxes(model.mailboxOptions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester newOnly(model.newOptions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.newOptions()->rowCount(), 2);
+    QCOMPARE(model.mailboxOptions()->rowCount(), 0);
     model.attach(f.c());
     QVERIFY(f.data.waitSettled(voicemailProvider));
     model.toggle(QStringLiteral("vm-2"));
@@ -195,6 +199,9 @@ class InboxListsTest : public QObject {
     f.data.count(QStringLiteral("voicemail"));
     QTRY_COMPARE(column(model, "voicemailId"), (QStringList{"vm-1", "vm-empty"}));
     QVERIFY(f.cachedFiles("vm-2").isEmpty());
+    // The mailboxes of the messages left.
+    QCOMPARE(model.mailboxOptions()->rowCount(), 3);
+    QCOMPARE(model.mailboxOptions()->rows().at(1).label, QStringLiteral("1001 · Sara Ahmadi"));
   }
 
   void serverEventsAndRefreshKeepTheLists() {
@@ -223,10 +230,13 @@ class InboxListsTest : public QObject {
     Fixture f;
     FeedbackListModel model;
     QAbstractItemModelTester tester(model.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester boxes(model.boxOptions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester newOnly(model.newOptions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.newOptions()->rowCount(), 2);
     model.attach(f.c());
     QVERIFY(f.data.waitSettled(feedbackProvider));
     QCOMPARE(column(model, "recordingId"), (QStringList{"fb-1", "fb-2", "fb-3"}));
-    QCOMPARE(model.boxOptions().size(), 3);
+    QCOMPARE(model.boxOptions()->rowCount(), 3);
     model.setBox(QStringLiteral("b2"));
     QCOMPARE(column(model, "recordingId"), QStringList{"fb-3"});
     model.setNewOnly(true);
@@ -251,11 +261,12 @@ class InboxListsTest : public QObject {
     f.c().notifier(inboxKindProvider).set(InboxKind::Feedback);
     f.data.script(kFeedback, Json::object({{"recordings", Json::array()}}));
     InboxModel inbox;
+    QAbstractItemModelTester tester(inbox.tabs(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     inbox.attach(f.c());
     QVERIFY(f.data.waitSettled(feedbackProvider));
     QVERIFY(f.data.waitSettled(chatConversationsProvider));
     QVERIFY(f.data.waitSettled(voicemailProvider));
-    QCOMPARE(inbox.tabs().size(), 2);
+    QCOMPARE(inbox.tabs()->rowCount(), 2);
     QCOMPARE(inbox.shownTab(), InboxKind::Voicemail);
     QCOMPARE(f.c().read(inboxKindProvider), InboxKind::Feedback);  // the choice stays
 
@@ -267,7 +278,7 @@ class InboxListsTest : public QObject {
     QCOMPARE(inbox.shownTab(), InboxKind::Feedback);
     auto labels = [&inbox] {
       QStringList out;
-      for (const QVariant &tab : inbox.tabs()) out << tab.toMap().value("label").toString();
+      for (const SelectOption &tab : inbox.tabs()->rows()) out << tab.label;
       return out;
     };
     QTRY_COMPARE(labels(), (QStringList{"Chat · 1", "Voicemail · 2", "Feedback · 1"}));

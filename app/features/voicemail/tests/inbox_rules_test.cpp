@@ -43,9 +43,9 @@ QStringList idsOf(const QList<Voicemail> &list) {
   return ids;
 }
 
-QStringList labelsOf(const QVariantList &options) {
+QStringList labelsOf(const QList<SelectOption> &options) {
   QStringList out;
-  for (const QVariant &option : options) out << option.toMap().value("value").toString() + "=" + option.toMap().value("label").toString();
+  for (const SelectOption &option : options) out << option.value.toString() + "=" + option.label;
   return out;
 }
 
@@ -187,6 +187,7 @@ class InboxRulesTest : public QObject {
     QCOMPARE(labelsOf(boxOptions({{"b2", "Support"}, {"b1", "Sales"}})),
              (QStringList{"=All boxes", "b2=Support", "b1=Sales"}));
     QCOMPARE(feedbackClipId(QStringLiteral("fb-1")), QStringLiteral("feedback-fb-1"));
+    QCOMPARE(labelsOf(newOnlyOptions()), (QStringList{"false=All", "true=New"}));
   }
 
   void tabs_data() {
