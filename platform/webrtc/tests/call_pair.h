@@ -17,6 +17,10 @@
 
 namespace tavu::media::testing {
 
+// How long a check waits for audio to flow (or to stop): a passing check waits only as long as the
+// flow takes, and on a loaded machine with two cores it has taken just over ten seconds.
+constexpr int kFlowTimeout = 30000;
+
 struct CallEnd {
   explicit CallEnd(double toneHz, const std::function<void(WebRtcMediaOptions &)> &adjust = {});
   double tone;

@@ -28,10 +28,6 @@ using tavu::sipua::MediaDirection;
 
 namespace {
 
-// How long a check waits for audio to flow (or to stop): a passing check waits only as long as the
-// flow takes, and on a loaded machine with two cores it has taken just over ten seconds.
-constexpr int kFlowTimeout = 30000;
-
 // The options of a call end that uses the chosen devices instead of test tones and ears.
 std::function<void(WebRtcMediaOptions &)> onDevices(AudioDevices &devices) {
   return [&devices](WebRtcMediaOptions &o) {

@@ -27,10 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// How long a check waits for audio to flow (or to stop): a passing check waits only as long as the
-// flow takes, and on a loaded machine with two cores it has taken just over ten seconds.
-constexpr int kFlowTimeout = 30000;
-
 // What the ears hear now, for the message of a failed check.
 QByteArray heard(CallEnd &a, CallEnd &b) {
   return QStringLiteral("a hears %1; b hears %2").arg(a.ear.describe(), b.ear.describe()).toUtf8();
