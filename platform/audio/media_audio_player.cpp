@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcAudio, "tavu.audio")
 
 namespace tavu::platform {
@@ -12,6 +14,7 @@ using std::chrono::milliseconds;
 MediaAudioPlayer::MediaAudioPlayer(QObject *parent) : AudioPlayer(parent) {
   player_.setAudioOutput(&output_);
   QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::InvalidMedia) finishLoading(status);
     if (rewinding_) return;
     if (status == QMediaPlayer::LoadedMedia) emit loaded();
     if (status == QMediaPlayer::EndOfMedia) ended();
@@ -39,9 +42,26 @@ void MediaAudioPlayer::rewind() {
   rewinding_ = true;
   player_.stop();
   player_.setSource(QUrl());
-  if (!source_.isEmpty()) player_.setSource(QUrl::fromLocalFile(source_));
+  load(source_);
   rewinding_ = false;
   started_ = false;
+}
+
+void MediaAudioPlayer::load(const QString &filePath) {
+  pendingPlay_ = false;
+  pendingSeek_.reset();
+  loading_ = !filePath.isEmpty();
+  player_.setSource(filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath));
+}
+
+void MediaAudioPlayer::finishLoading(QMediaPlayer::MediaStatus status) {
+  if (!loading_) return;
+  loading_ = false;
+  const std::optional<milliseconds> seek = std::exchange(pendingSeek_, std::nullopt);
+  const bool play = std::exchange(pendingPlay_, false);
+  if (status != QMediaPlayer::LoadedMedia) return;
+  if (seek) player_.setPosition(seek->count());
+  if (play) player_.play();
 }
 
 void MediaAudioPlayer::ended() {
@@ -58,19 +78,33 @@ void MediaAudioPlayer::setSource(const QString &filePath) {
   source_ = filePath;
   started_ = false;
   player_.stop();
-  player_.setSource(filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath));
+  load(filePath);
 }
 
 void MediaAudioPlayer::setLooping(bool looping) { looping_ = looping; }
 void MediaAudioPlayer::setVolume(double volume) { output_.setVolume(float(volume)); }
-void MediaAudioPlayer::seek(milliseconds position) { player_.setPosition(position.count()); }
 
-void MediaAudioPlayer::play() {
-  player_.play();
-  started_ = true;
+void MediaAudioPlayer::seek(milliseconds position) {
+  if (loading_) {
+    pendingSeek_ = position;
+    return;
+  }
+  player_.setPosition(position.count());
 }
 
-void MediaAudioPlayer::pause() { player_.pause(); }
+void MediaAudioPlayer::play() {
+  started_ = true;
+  if (loading_) {
+    if (!std::exchange(pendingPlay_, true)) emit playingChanged(true);
+    return;
+  }
+  player_.play();
+}
+
+void MediaAudioPlayer::pause() {
+  pendingPlay_ = false;
+  player_.pause();
+}
 
 void MediaAudioPlayer::stop() {
   if (!started_) return;
@@ -78,7 +112,7 @@ void MediaAudioPlayer::stop() {
   emit playingChanged(false);
 }
 
-bool MediaAudioPlayer::isPlaying() const { return player_.playbackState() == QMediaPlayer::PlayingState; }
+bool MediaAudioPlayer::isPlaying() const { return pendingPlay_ || player_.playbackState() == QMediaPlayer::PlayingState; }
 milliseconds MediaAudioPlayer::position() const { return milliseconds(player_.position()); }
 milliseconds MediaAudioPlayer::duration() const { return milliseconds(player_.duration()); }
 

@@ -5,12 +5,15 @@
 // Played again from its end, or after a seek back to the start alone, the media stack here now
 // and then reports a start that never sounds; so after every end and every stop the player hands
 // its own file over again (a new decoder in the same pipeline) and is ready to sound from the
-// start. Looping starts each round that way.
+// start. Looping starts each round that way. A start or seek given while the file loads waits
+// for the file: started before it has loaded, the media stack here may end at once, unheard.
 
 #include "platform/audio/audio_player.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+
+#include <optional>
 
 namespace tavu::platform {
 
@@ -35,6 +38,9 @@ class MediaAudioPlayer : public AudioPlayer {
  private:
   // Stops the pipeline and loads its file again, ready to sound from the start.
   void rewind();
+  // Hands the file (or none) to the media player; commands given until it has loaded wait.
+  void load(const QString &filePath);
+  void finishLoading(QMediaPlayer::MediaStatus status);
   void ended();
 
   // Children of this object, so that the pipeline can be found: the output outlives the player
@@ -45,6 +51,9 @@ class MediaAudioPlayer : public AudioPlayer {
   bool looping_ = false;
   bool started_ = false;  // played since the last rewind
   bool rewinding_ = false;
+  bool loading_ = false;
+  bool pendingPlay_ = false;
+  std::optional<std::chrono::milliseconds> pendingSeek_;
   std::chrono::milliseconds reportedDuration_{0};
 };
 

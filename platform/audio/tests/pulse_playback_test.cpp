@@ -8,14 +8,17 @@
 
 #include <QAudioDecoder>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 using tavu::platform::MediaAudioPlayer;
 using tavu::platform::testing::PrivatePulse;
@@ -35,13 +38,14 @@ constexpr milliseconds kDropout{50};
 // long as that takes, and on a loaded machine with two cores it has taken over ten seconds.
 constexpr int kWaitTimeout = 30000;
 
-// Records the null sink's monitor as 16-bit mono samples at 48 kHz.
+// Records the null sink's monitor as 16-bit mono samples at 48 kHz. The stretches of sound are
+// found as the samples arrive, so that a check polled again and again costs the same however long
+// the recording has grown.
 class MonitorRecorder {
  public:
   QString start(const PrivatePulse &pulse) {
     process_.setProcessEnvironment(pulse.clientEnvironment());
-    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_,
-                     [this] { pcm_ += process_.readAllStandardOutput(); });
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_, [this] { take(process_.readAllStandardOutput()); });
     process_.start(QStringLiteral("parec"),
                    {QStringLiteral("--device=") + PrivatePulse::kSink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
@@ -64,18 +68,30 @@ class MonitorRecorder {
   }
   // The first and last sample louder than silence, from `from` on; -1 when all is silent.
   std::pair<qsizetype, qsizetype> soundFrom(qsizetype from) const {
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = from; i < samples(); ++i) {
-      if (std::abs(sample(i)) <= kSilence) continue;
-      if (first < 0) first = i;
-      last = i;
-    }
-    return {first, last};
+    const auto run = std::lower_bound(loud_.begin(), loud_.end(), from,
+                                      [](const Stretch &stretch, qsizetype at) { return stretch.last < at; });
+    if (run == loud_.end()) return {-1, -1};
+    return {std::max(run->first, from), loud_.back().last};
   }
 
  private:
+  struct Stretch {
+    qsizetype first, last;
+  };
+
+  void take(const QByteArray &bytes) {
+    qsizetype at = samples();
+    pcm_ += bytes;
+    for (; at < samples(); ++at) {
+      if (std::abs(sample(at)) <= kSilence) continue;
+      if (!loud_.empty() && loud_.back().last == at - 1) loud_.back().last = at;
+      else loud_.push_back({at, at});
+    }
+  }
+
   QProcess process_;
   QByteArray pcm_;
+  std::vector<Stretch> loud_;  // the stretches of samples louder than silence, in order
 };
 
 QString soundFile(const QString &asset) {
@@ -192,25 +208,60 @@ class PulsePlaybackTest : public QObject {
     QVERIFY2(*span > milliseconds(20), qPrintable(QStringLiteral("%1 ms of sound").arg(span->count())));
   }
 
-  // A pooled cue is played again and again from its start: every start sounds and ends.
+  // A pooled cue is played again and again from its start, also at once when the last start
+  // ended (a key pressed again, a file reloading): every start plays the whole cue and is heard.
+  void playsAgainAndAgain_data() {
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("after the last was heard") << false;
+    QTest::newRow("as the last ends") << true;
+  }
   void playsAgainAndAgain() {
+    QFETCH(bool, atOnce);
     MonitorRecorder speaker;
     const QString problem = speaker.start(pulse_);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString file = soundFile(QStringLiteral("tavu_key_tap.wav"));
+    const std::optional<milliseconds> inFile = audibleSpan(file);
+    QVERIFY2(inFile, "the file cannot be decoded");
     MediaAudioPlayer player;
     QSignalSpy completed(&player, &MediaAudioPlayer::completed);
     QSignalSpy failed(&player, &MediaAudioPlayer::failed);
     QSignalSpy loaded(&player, &MediaAudioPlayer::loaded);
-    player.setSource(soundFile(QStringLiteral("tavu_key_tap.wav")));
+    player.setSource(file);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kWaitTimeout);  // kept loaded, as the cue pools do
-    for (int start = 1; start <= 5; ++start) {
-      const qsizetype before = speaker.samples();
+    constexpr int kStarts = 5;
+    QElapsedTimer clock;
+    std::vector<qsizetype> startedAt;  // in samples recorded
+    std::vector<milliseconds> lasted;
+    auto start = [&] {
+      startedAt.push_back(speaker.samples());
+      clock.start();
       player.seek(milliseconds(0));
       player.play();
-      QTRY_VERIFY2_WITH_TIMEOUT(completed.size() == start, qPrintable(QStringLiteral("start %1 never ended").arg(start)),
+    };
+    QObject::connect(&player, &MediaAudioPlayer::completed, &player, [&] {
+      lasted.push_back(milliseconds(clock.elapsed()));
+      if (atOnce && completed.size() < kStarts) start();
+    });
+    for (int n = 1; n <= kStarts; ++n) {
+      if (!atOnce || n == 1) start();
+      QTRY_VERIFY2_WITH_TIMEOUT(completed.size() >= n, qPrintable(QStringLiteral("start %1 never ended").arg(n)),
                                 kWaitTimeout);
-      QTRY_VERIFY2_WITH_TIMEOUT(speaker.soundFrom(before).first >= 0,
-                                qPrintable(QStringLiteral("start %1 was not heard").arg(start)), kWaitTimeout);
+      // Ends at once unheard if the media stack took it before the file was back.
+      QVERIFY2(lasted.at(n - 1) >= *inFile - kDropout,
+               qPrintable(QStringLiteral("start %1 ended after %2 ms").arg(n).arg(lasted.at(n - 1).count())));
+      if (!atOnce)
+        QTRY_VERIFY2_WITH_TIMEOUT(speaker.soundFrom(startedAt.back()).first >= 0,
+                                  qPrintable(QStringLiteral("start %1 was not heard").arg(n)), kWaitTimeout);
+    }
+    // Started back to back, the starts sound as one: as long as all but the last cue together at least.
+    if (atOnce) {
+      QTRY_VERIFY_WITH_TIMEOUT(speaker.soundFrom(startedAt.front()).first >= 0 &&
+                                   speaker.samples() - speaker.soundFrom(startedAt.front()).second > kRate / 5,
+                               kWaitTimeout);
+      const auto [first, last] = speaker.soundFrom(startedAt.front());
+      QVERIFY2(asTime(last - first) >= (kStarts - 1) * *inFile,
+               qPrintable(QStringLiteral("heard %1 ms of sound").arg(asTime(last - first).count())));
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
   }
