@@ -54,7 +54,7 @@ function(tavu_library name)
   if("PkgConfig::GST" IN_LIST ARG_PUBLIC_LIBS OR "PkgConfig::GST" IN_LIST ARG_PRIVATE_LIBS)
     set(unity OFF)
   endif()
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD ${unity})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD ${unity} UNITY_BUILD_BATCH_SIZE 0)
   tavu_common(${name})
   if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a unity source every included .cpp counts as a header, so GCC would flag a coroutine

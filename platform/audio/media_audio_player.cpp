@@ -131,3 +131,5 @@ AudioPlayerFactory &defaultAudioPlayerFactory() {
 }
 
 }  // namespace tavu::platform
+
+#include "moc_media_audio_player.cpp"

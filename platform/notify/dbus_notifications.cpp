@@ -184,3 +184,5 @@ void DbusNotifications::onNotificationClosed(const QDBusMessage &message) {
 }
 
 }  // namespace tavu::platform
+
+#include "moc_dbus_notifications.cpp"

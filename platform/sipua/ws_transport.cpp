@@ -199,3 +199,5 @@ void WsTransport::armKeepAlive() {
 }
 
 }  // namespace tavu::sipua
+
+#include "moc_ws_transport.cpp"

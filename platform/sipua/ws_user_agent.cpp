@@ -498,3 +498,5 @@ void WsUserAgent::forgetCall(const QString &id) {
 }
 
 }  // namespace tavu::sipua
+
+#include "moc_ws_user_agent.cpp"

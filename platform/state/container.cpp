@@ -214,3 +214,5 @@ void KeepAliveLink::close() {
 }
 
 }  // namespace tavu::state
+
+#include "moc_container.cpp"

@@ -35,3 +35,5 @@ void ViewModel::reportFailure(const char *what) const {
 }
 
 }  // namespace tavu::state
+
+#include "moc_view_model.cpp"

@@ -79,3 +79,5 @@ void SystemTrayIcon::remove() {
 }
 
 }  // namespace tavu::platform
+
+#include "moc_system_tray_icon.cpp"

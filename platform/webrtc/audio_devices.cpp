@@ -188,3 +188,5 @@ GstElement *AudioDevices::createSink(bool systemDefault) {
 }
 
 }  // namespace tavu::media
+
+#include "moc_audio_devices.cpp"

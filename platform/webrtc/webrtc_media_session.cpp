@@ -698,3 +698,5 @@ void WebRtcMediaSession::close() {
 }
 
 }  // namespace tavu::media
+
+#include "moc_webrtc_media_session.cpp"

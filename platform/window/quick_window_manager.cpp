@@ -213,3 +213,5 @@ void QuickWindowManager::onStateChanged(Qt::WindowState state) {
 }
 
 }  // namespace tavu::platform
+
+#include "moc_quick_window_manager.cpp"

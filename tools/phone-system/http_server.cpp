@@ -163,3 +163,5 @@ void HttpServer::readFrom(QTcpSocket *socket) {
 }
 
 }  // namespace tavu::phonesystem
+
+#include "moc_http_server.cpp"

@@ -310,3 +310,5 @@ PhoneSystem::Answer PhoneSystem::run(const Route &route, const HttpRequest &requ
 }
 
 }  // namespace tavu::phonesystem
+
+#include "moc_phone_system.cpp"

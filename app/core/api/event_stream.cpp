@@ -149,3 +149,5 @@ void EventStream::retryLater() {
 }
 
 }  // namespace tavu
+
+#include "moc_event_stream.cpp"

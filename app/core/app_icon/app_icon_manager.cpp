@@ -44,3 +44,5 @@ void AppIconManager::picked() {
 void AppIconManager::applyPending() {}
 
 }  // namespace tavu
+
+#include "moc_app_icon_manager.cpp"

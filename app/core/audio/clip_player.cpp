@@ -143,3 +143,5 @@ void ClipPlayer::publish(ClipState state) {
 }  // namespace tavu
 
 #include "clip_player.moc"
+
+#include "moc_clip_player.cpp"

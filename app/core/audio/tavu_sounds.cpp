@@ -111,3 +111,5 @@ bool TavuSounds::eventFilter(QObject *watched, QEvent *event) {
 }
 
 }  // namespace tavu
+
+#include "moc_tavu_sounds.cpp"

@@ -155,3 +155,5 @@ void CallViewModel::setTray(Tray tray) {
 }
 
 }  // namespace tavu
+
+#include "moc_call_view_model.cpp"

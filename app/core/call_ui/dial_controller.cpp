@@ -38,3 +38,5 @@ void DialController::apply(const DialEdit &next) {
 }
 
 }  // namespace tavu
+
+#include "moc_dial_controller.cpp"

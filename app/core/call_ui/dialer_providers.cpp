@@ -27,3 +27,5 @@ const state::Provider<DialerFocus *> dialerFocusProvider("dialerFocusProvider", 
 const state::Provider<DialController *> dialerNumberProvider("dialerNumberProvider", &ownedByRun<DialController>);
 
 }  // namespace tavu
+
+#include "moc_dialer_providers.cpp"

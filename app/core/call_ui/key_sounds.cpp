@@ -15,3 +15,5 @@ void KeySounds::keyDelete() {
 }
 
 }  // namespace tavu
+
+#include "moc_key_sounds.cpp"

@@ -22,3 +22,5 @@ QHash<int, QByteArray> KeypadKeys::roleNames() const {
 }
 
 }  // namespace tavu
+
+#include "moc_keypad_keys.cpp"

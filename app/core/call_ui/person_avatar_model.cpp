@@ -62,3 +62,5 @@ void PersonAvatarModel::attached(state::Container &container) {
 }
 
 }  // namespace tavu
+
+#include "moc_person_avatar_model.cpp"

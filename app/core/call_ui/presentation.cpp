@@ -40,3 +40,5 @@ QString Presentation::formatWhen(const QDateTime &time, int) const { return tavu
 QString Presentation::dayHeading(const QDateTime &date, int) const { return tavu::dayHeading(date, clock_->now(), zone_); }
 
 }  // namespace tavu
+
+#include "moc_presentation.cpp"

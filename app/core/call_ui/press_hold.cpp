@@ -46,3 +46,5 @@ void PressHold::stopTimer() {
 }
 
 }  // namespace tavu
+
+#include "moc_press_hold.cpp"

@@ -108,3 +108,5 @@ const state::Provider<std::shared_ptr<ChatNotifications>> chatNotificationsProvi
     });
 
 }  // namespace tavu
+
+#include "moc_chat_notifications.cpp"

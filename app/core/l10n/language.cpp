@@ -63,3 +63,5 @@ DisplayLanguageSignals &displayLanguageSignals() {
 }
 
 }  // namespace tavu
+
+#include "moc_language.cpp"

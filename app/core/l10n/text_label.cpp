@@ -82,3 +82,5 @@ QString L10n::toLatinDigits(const QString &text) const { return tavu::toLatinDig
 QString L10n::toPersianDigits(const QString &text) const { return tavu::toPersianDigits(text); }
 
 }  // namespace tavu
+
+#include "moc_text_label.cpp"

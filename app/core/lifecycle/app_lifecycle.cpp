@@ -14,3 +14,5 @@ void AppLifecycle::followApplication(QGuiApplication &application) {
 }
 
 }  // namespace tavu
+
+#include "moc_app_lifecycle.cpp"

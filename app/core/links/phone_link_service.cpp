@@ -25,3 +25,5 @@ PhoneLinkService::PhoneLinkService(SipService &sip, channel::BinaryMessenger *me
 }
 
 }  // namespace tavu
+
+#include "moc_phone_link_service.cpp"

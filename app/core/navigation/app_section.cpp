@@ -16,3 +16,5 @@ QString sectionLabel(AppSection section) {
 }
 
 }  // namespace tavu
+
+#include "moc_app_section.cpp"

@@ -43,3 +43,5 @@ void FloatingNavAttached::update() {
 }
 
 }  // namespace tavu
+
+#include "moc_floating_nav.cpp"

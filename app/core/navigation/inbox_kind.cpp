@@ -5,3 +5,5 @@ namespace tavu {
 const state::NotifierProvider<InboxKindController> inboxKindProvider(QStringLiteral("inboxKindProvider"));
 
 }  // namespace tavu
+
+#include "moc_inbox_kind.cpp"

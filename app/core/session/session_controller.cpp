@@ -309,3 +309,5 @@ QCoro::Task<> SessionController::removeAvatar() {
 }
 
 }  // namespace tavu
+
+#include "moc_session_controller.cpp"

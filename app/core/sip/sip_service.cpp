@@ -482,3 +482,5 @@ void SipService::dismissEnded(const QString &callId) { removeIfEnded(callId); }
 }  // namespace tavu
 
 #include "sip_service.moc"
+
+#include "moc_sip_service.cpp"

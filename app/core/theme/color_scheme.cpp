@@ -91,3 +91,5 @@ SystemColorScheme *systemColorScheme() {
 }  // namespace tavu
 
 #include "color_scheme.moc"
+
+#include "moc_color_scheme.cpp"

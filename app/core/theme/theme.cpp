@@ -172,3 +172,5 @@ TavuTheme tavuTheme(Brightness brightness) {
 }
 
 }  // namespace tavu
+
+#include "moc_theme.cpp"

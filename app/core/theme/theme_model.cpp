@@ -16,3 +16,5 @@ void ThemeModel::rebuild() {
 }
 
 }  // namespace tavu
+
+#include "moc_theme_model.cpp"

@@ -67,3 +67,5 @@ void PullRefresh::finish(int run) {
 }
 
 }  // namespace tavu
+
+#include "moc_pull_refresh.cpp"

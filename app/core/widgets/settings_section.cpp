@@ -18,3 +18,5 @@ void SettingsSectionState::setLastRowOpen(bool open) {
 }
 
 }  // namespace tavu
+
+#include "moc_settings_section.cpp"

@@ -187,3 +187,5 @@ void SettingsSelectModel::refilter() {
 }
 
 }  // namespace tavu
+
+#include "moc_settings_select.cpp"

@@ -50,3 +50,5 @@ void TintedSvg::paint(QPainter *painter) {
 }
 
 }  // namespace tavu
+
+#include "moc_tinted_svg.cpp"

@@ -76,3 +76,5 @@ int Toasts::rowOf(int id) const {
 }
 
 }  // namespace tavu
+
+#include "moc_toasts.cpp"

@@ -9,3 +9,5 @@ QUrl UiEnvironment::assetUrl(const QString &asset) const {
 }
 
 }  // namespace tavu
+
+#include "moc_ui_environment.cpp"

@@ -63,3 +63,5 @@ void WindowChrome::close() {
 }
 
 }  // namespace tavu
+
+#include "moc_window_chrome.cpp"

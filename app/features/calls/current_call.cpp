@@ -72,3 +72,5 @@ CallViewModel *CurrentCall::makeModel(const CallInfo &call) {
 }
 
 }  // namespace tavu
+
+#include "moc_current_call.cpp"

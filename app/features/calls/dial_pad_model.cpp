@@ -120,3 +120,5 @@ void DialPadModel::attached(state::Container &container) {
 }
 
 }  // namespace tavu
+
+#include "moc_dial_pad_model.cpp"

@@ -86,3 +86,5 @@ void LinePickerModel::refresh() {
 }
 
 }  // namespace tavu
+
+#include "moc_line_picker_model.cpp"

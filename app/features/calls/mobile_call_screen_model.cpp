@@ -160,3 +160,5 @@ void MobileCallScreenModel::refreshStatus() {
 }
 
 }  // namespace tavu
+
+#include "moc_mobile_call_screen_model.cpp"

@@ -41,3 +41,5 @@ void PhonePanelModel::attached(state::Container &container) {
 }
 
 }  // namespace tavu
+
+#include "moc_phone_panel_model.cpp"

@@ -113,3 +113,5 @@ QCoro::Task<> ChatListModel::fetchAgainFor(QString id) {
 }
 
 }  // namespace tavu
+
+#include "moc_chat_list_model.cpp"

@@ -288,3 +288,5 @@ void ChatScreenModel::clearSelection() {
 }
 
 }  // namespace tavu
+
+#include "moc_chat_screen_model.cpp"

@@ -105,3 +105,5 @@ QCoro::Task<> PeoplePickerModel::starting(QStringList usernames) {
 }
 
 }  // namespace tavu
+
+#include "moc_people_picker_model.cpp"

@@ -110,3 +110,5 @@ QCoro::QmlTask DirectoryModel::pullRefresh() {
 }
 
 }  // namespace tavu
+
+#include "moc_directory_model.cpp"

@@ -20,3 +20,5 @@ HandheldCalls::HandheldCalls(state::Container &container, QObject *parent) : QOb
 }
 
 }  // namespace tavu
+
+#include "moc_handheld_calls.cpp"

@@ -284,3 +284,5 @@ const state::Provider<bool> mobileCallUiProvider(
     state::kAutoDispose);
 
 }  // namespace tavu
+
+#include "moc_mobile_call_ui.cpp"

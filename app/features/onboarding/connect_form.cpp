@@ -153,3 +153,5 @@ void ConnectForm::setError(const QString &error) {
 }
 
 }  // namespace tavu
+
+#include "moc_connect_form.cpp"

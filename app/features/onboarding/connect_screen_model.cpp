@@ -102,3 +102,5 @@ void ConnectScreenModel::chooseLanguage(const QString &languageCode) {
 }
 
 }  // namespace tavu
+
+#include "moc_connect_screen_model.cpp"

@@ -63,3 +63,5 @@ void QrScanModel::onFailure(const platform::ScannerError &error) {
 }
 
 }  // namespace tavu
+
+#include "moc_qr_scan_model.cpp"

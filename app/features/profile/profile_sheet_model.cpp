@@ -168,3 +168,5 @@ void ProfileSheetModel::attached(state::Container &container) {
 }
 
 }  // namespace tavu
+
+#include "moc_profile_sheet_model.cpp"

@@ -92,3 +92,5 @@ void StatusSectionModel::attached(state::Container &) {
 }
 
 }  // namespace tavu
+
+#include "moc_status_section_model.cpp"

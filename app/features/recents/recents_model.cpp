@@ -361,3 +361,5 @@ void RecentsModel::copyCallId(const QString &id) const {
 }
 
 }  // namespace tavu
+
+#include "moc_recents_model.cpp"

@@ -321,3 +321,5 @@ void RecordingPlayerModel::close() {
 }  // namespace tavu
 
 #include "recording_player_model.moc"
+
+#include "moc_recording_player_model.cpp"

@@ -65,3 +65,5 @@ void AppUpdatesModel::attached(state::Container &container) {
 }
 
 }  // namespace tavu
+
+#include "moc_app_updates.cpp"

@@ -66,3 +66,5 @@ void AudioDevicesModel::choose(const QString &kind, const QVariant &id) {
 }
 
 }  // namespace tavu
+
+#include "moc_audio_devices_model.cpp"

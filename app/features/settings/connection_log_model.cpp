@@ -21,3 +21,5 @@ void ConnectionLogModel::attached(state::Container &container) {
 }
 
 }  // namespace tavu
+
+#include "moc_connection_log_model.cpp"

@@ -146,3 +146,5 @@ void DeviceSetupSectionModel::attached(state::Container &container) {
 }
 
 }  // namespace tavu
+
+#include "moc_device_setup_prompt.cpp"

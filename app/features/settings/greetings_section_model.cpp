@@ -155,3 +155,5 @@ void GreetingsSectionModel::remove(int row) {
 }
 
 }  // namespace tavu
+
+#include "moc_greetings_section_model.cpp"

@@ -56,3 +56,5 @@ void PhoneLinksModel::makeDefault() {
 }
 
 }  // namespace tavu
+
+#include "moc_phone_links_model.cpp"

@@ -132,3 +132,5 @@ void SettingsViewModel::signOut() {
 }
 
 }  // namespace tavu
+
+#include "moc_settings_view_model.cpp"

@@ -58,3 +58,5 @@ void SoundsModel::setInCall(bool on) {
 }
 
 }  // namespace tavu
+
+#include "moc_sounds_model.cpp"

@@ -45,3 +45,5 @@ bool AppShortcuts::key(const KeyPress &press) {
 }
 
 }  // namespace tavu
+
+#include "moc_app_shortcuts.cpp"

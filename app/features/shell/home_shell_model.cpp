@@ -191,3 +191,5 @@ void HomeShellModel::frameShown() {
 }
 
 }  // namespace tavu
+
+#include "moc_home_shell_model.cpp"

@@ -23,3 +23,5 @@ void IncomingBannerModel::openTavu() {
 void IncomingBannerModel::attached(state::Container &container) { current_.attach(container); }
 
 }  // namespace tavu
+
+#include "moc_incoming_banner_model.cpp"

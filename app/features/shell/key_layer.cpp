@@ -46,3 +46,5 @@ bool KeyLayer::eventFilter(QObject *watched, QEvent *event) {
 }
 
 }  // namespace tavu
+
+#include "moc_key_layer.cpp"

@@ -141,3 +141,5 @@ void maybeNotifyMissed(const state::Ref &ref, const std::optional<CallInfo> &pre
 }
 
 }  // namespace tavu
+
+#include "moc_missed_call.cpp"

@@ -84,3 +84,5 @@ void RootViewModel::frameShown() {
 }
 
 }  // namespace tavu
+
+#include "moc_root_view_model.cpp"

@@ -30,3 +30,5 @@ bool TypeToDial::key(const KeyPress &press) {
 }
 
 }  // namespace tavu
+
+#include "moc_type_to_dial.cpp"

@@ -23,3 +23,5 @@ void ChatOverlay::setSelected(const std::optional<QString> &conversationId) {
 }
 
 }  // namespace tavu
+
+#include "moc_chat_overlay.cpp"

@@ -116,3 +116,5 @@ void FeedbackListModel::act(const QString &id, const QString &action) {
 }
 
 }  // namespace tavu
+
+#include "moc_feedback_list_model.cpp"

@@ -102,3 +102,5 @@ void InboxModel::back() {
 }
 
 }  // namespace tavu
+
+#include "moc_inbox_model.cpp"

@@ -196,3 +196,5 @@ void VoicemailViewModel::callBack(const QString &id) {
 }
 
 }  // namespace tavu
+
+#include "moc_voicemail_view_model.cpp"

@@ -31,3 +31,5 @@ NotificationId Win32Notifications::show(const QString &title, const QString &bod
 }
 
 }  // namespace tavu::platform
+
+#include "moc_win32_notifications.cpp"

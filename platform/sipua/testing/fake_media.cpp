@@ -112,3 +112,5 @@ std::unique_ptr<MediaSession> FakeMediaFactory::create(const MediaConfig &config
 }
 
 }  // namespace tavu::sipua::testing
+
+#include "moc_fake_media.cpp"

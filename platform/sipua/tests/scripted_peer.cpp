@@ -165,3 +165,5 @@ bool ScriptedPeer::connectAndRegister(const QUrl &proxy, const QString &user, co
 }
 
 }  // namespace tavu::sipua::testing
+
+#include "moc_scripted_peer.cpp"

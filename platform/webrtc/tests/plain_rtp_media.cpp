@@ -236,3 +236,5 @@ std::unique_ptr<sipua::MediaSession> PlainRtpMediaFactory::create(const sipua::M
 }
 
 }  // namespace tavu::media::testing
+
+#include "moc_plain_rtp_media.cpp"

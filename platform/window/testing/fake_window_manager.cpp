@@ -155,3 +155,5 @@ void FakeWindowManager::loseFocus() {
 }
 
 }  // namespace tavu::platform::testing
+
+#include "moc_fake_window_manager.cpp"

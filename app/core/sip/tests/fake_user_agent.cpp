@@ -93,3 +93,5 @@ sipua::UserAgentFactory FakeAgents::factory() {
 }
 
 }  // namespace tavu::testing
+
+#include "moc_fake_user_agent.cpp"
