@@ -73,9 +73,16 @@ endfunction()
 # many other proxies and agents the machine runs at the same moment. Taking turns makes them one
 # chain that runs one test at a time, the longest of the whole suite, so CTest starts them before
 # the others (COST; a run with no earlier timings would otherwise start them last, in the order
-# they were added, and finish the chain alone).
-function(tavu_takes_turns_on_peers)
-  set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK sip_peers COST 100)
+# they were added, and finish the chain alone). The chain also carries the label "peers", and the
+# target tavu_peer_tests builds the programs it runs, so that a test run can start the chain as soon
+# as those are built, while the rest of the build goes on beside it.
+#
+#   tavu_takes_turns_on_peers(<test> PROGRAMS <targets the test runs>...)
+function(tavu_takes_turns_on_peers test)
+  cmake_parse_arguments(ARG "" "" "PROGRAMS" ${ARGN})
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK sip_peers COST 100)
+  set_property(TEST ${test} APPEND PROPERTY LABELS peers)
+  add_dependencies(tavu_peer_tests ${ARG_PROGRAMS})
 endfunction()
 
 # The test program of a folder and label: "<folder>_<label>_tests" ("app_core_l10n_unit_tests" for
@@ -148,9 +155,6 @@ function(tavu_test name)
     target_include_directories(${program} PRIVATE ${ARG_INCLUDES})
   endif()
   add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${program}> ${suite})
-  if("tavu_test_peers" IN_LIST ARG_LIBS)
-    tavu_takes_turns_on_peers(${name})
-  endif()
   # GST_PLUGIN_FEATURE_RANK: a machine without a sound server would let GStreamer fall back to
   # JACK (directly or through OpenAL), whose client blocks for good on a lock that a killed process
   # left in /dev/shm.
@@ -158,6 +162,9 @@ function(tavu_test name)
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LANG=C.UTF-8;TAVU_SOURCE_DIR=${TAVU_SOURCE_ROOT};TAVU_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1;GST_PLUGIN_FEATURE_RANK=jackaudiosink:NONE,jackaudiosrc:NONE,openalsink:NONE,openalsrc:NONE")
+  if("tavu_test_peers" IN_LIST ARG_LIBS)
+    tavu_takes_turns_on_peers(${name} PROGRAMS ${program})
+  endif()
 endfunction()
 
 # Windows code that is Qt-free, checked here without Windows.

@@ -13,24 +13,38 @@ cores="$(nproc)"
 test_jobs="$(( cores > 4 ? 4 : cores ))"
 
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$cores"
-
-# The fuzz targets build beside the tests at the lowest priority, on what the tests leave idle
-# (the last tests on the loopback SIP proxy run one at a time), and run after them.
-fuzz_build_log="build/fuzz-build.log"
 mkdir -p build
+# The tests that take turns on the loopback SIP proxy are one chain, run one test at a time, and
+# much of it waits on the program, the peers and the clock rather than on the processor. It starts
+# as soon as its programs are built; the rest of the tree builds beside it at the lowest priority,
+# then the fuzz targets, and the other tests run once everything is built.
+cmake --build --preset asan -j "$cores" --target tavu_peer_tests
+ctest --preset asan -L peers -j 1 &
+chain=$!
+rest_build_log="build/asan-rest-build.log"
+fuzz_build_log="build/fuzz-build.log"
+(nice -n 19 cmake --build --preset asan -j "$cores") >"$rest_build_log" 2>&1 &
+rest_build=$!
+built=0
+wait "$rest_build" || built=$?
 (cmake --preset fuzz >/dev/null && nice -n 19 cmake --build --preset fuzz -j "$cores") >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
-
 tests=0
-ctest --preset asan -j "$test_jobs" || tests=$?
+if (( built == 0 )); then
+  ctest --preset asan -LE peers -j "$(( test_jobs > 1 ? test_jobs - 1 : 1 ))" || tests=$?
+else
+  cat "$rest_build_log"
+  echo "the tree did not build" >&2
+fi
+chained=0
+wait "$chain" || chained=$?
 fuzz_built=0
 wait "$fuzz_build" || fuzz_built=$?
 if (( fuzz_built != 0 )); then
   cat "$fuzz_build_log"
   echo "the fuzz targets did not build" >&2
 fi
-(( tests == 0 && fuzz_built == 0 )) || exit 1
+(( built == 0 && tests == 0 && chained == 0 && fuzz_built == 0 )) || exit 1
 
 # The fuzz targets side by side, one per core.
 fuzzers=()

@@ -5,8 +5,7 @@
 #include "core/session/phone_session.h"
 #include "core/sip/call_audio_devices.h"
 #include "core/sip/sip_status.h"
-#include "core/widgets/settings_section.h"
-#include "core/widgets/settings_select.h"
+#include "core/widgets/option_list.h"
 
 #include <QColor>
 #include <QList>
