@@ -163,7 +163,9 @@ connection="$(rpc ul.lookup '["location","1001@tavu.test"]' | jq -r '.result.Con
 rpc ul.rm '["location","1001@tavu.test"]' >/dev/null
 rpc ws.close "[$connection]" >/dev/null
 wait_for_log "$log" 'Registration (1001): UNREGISTERED' || fail "the program did not see 1001's registration go"
-wait_for_log "$log" 'Registration (1001): REGISTRATION_FAILED' 600 || fail "1001's registration did not fail"
+# The watchdog connects again at its next tick (within 5 s), then after 10 and 20 s; the
+# registration sent then times out after 32 s, that is up to 67 s after the line went.
+wait_for_log "$log" 'Registration (1001): REGISTRATION_FAILED' 900 || fail "1001's registration did not fail"
 focus_app || fail "no window"
 ui focus "Enter a number" >/dev/null || fail "the dial field takes no keyboard focus"
 xdotool type --delay 60 1003
