@@ -73,16 +73,24 @@ endfunction()
 # many other proxies and agents the machine runs at the same moment. Taking turns makes them one
 # chain that runs one test at a time, the longest of the whole suite, so CTest starts them before
 # the others (COST; a run with no earlier timings would otherwise start them last, in the order
-# they were added, and finish the chain alone). The chain also carries the label "peers", and the
-# target tavu_peer_tests builds the programs it runs, so that a test run can start the chain as soon
-# as those are built, while the rest of the build goes on beside it.
+# they were added, and finish the chain alone). The chain carries the label "peers", and the target
+# tavu_peer_tests builds the programs it runs, so that a test run can start the chain as soon as
+# those are built. Every other test that needs the build requires the fixture tree_built
+# (tavu_needs_tree), whose one test, tavu_tree_built, waits until the rest of the tree has been
+# built where the run says it is building it (TAVU_TREE_BUILT, tests/wait_for_tree.sh) and
+# passes at once where it does not.
 #
 #   tavu_takes_turns_on_peers(<test> PROGRAMS <targets the test runs>...)
+#   tavu_needs_tree(<test>...)
 function(tavu_takes_turns_on_peers test)
   cmake_parse_arguments(ARG "" "" "PROGRAMS" ${ARGN})
   set_tests_properties(${test} PROPERTIES RESOURCE_LOCK sip_peers COST 100)
   set_property(TEST ${test} APPEND PROPERTY LABELS peers)
   add_dependencies(tavu_peer_tests ${ARG_PROGRAMS})
+endfunction()
+
+function(tavu_needs_tree)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED tree_built)
 endfunction()
 
 # The test program of a folder and label: "<folder>_<label>_tests" ("app_core_l10n_unit_tests" for
@@ -164,6 +172,8 @@ function(tavu_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LANG=C.UTF-8;TAVU_SOURCE_DIR=${TAVU_SOURCE_ROOT};TAVU_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1;GST_PLUGIN_FEATURE_RANK=jackaudiosink:NONE,jackaudiosrc:NONE,openalsink:NONE,openalsrc:NONE")
   if("tavu_test_peers" IN_LIST ARG_LIBS)
     tavu_takes_turns_on_peers(${name} PROGRAMS ${program})
+  else()
+    tavu_needs_tree(${name})
   endif()
 endfunction()
 
@@ -203,6 +213,7 @@ function(tavu_wine_test name)
   endif()
   add_test(NAME ${name} COMMAND bash "${TAVU_SOURCE_ROOT}/tests/wine/run_under_wine.sh" ${display} "${TAVU_WINE64}" "${exe}")
   set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT 300)
+  tavu_needs_tree(${name})
 endfunction()
 
 # Areas of the app library (app/core/<area>, app/features/<area>).

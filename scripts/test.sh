@@ -15,36 +15,38 @@ test_jobs="$(( cores > 4 ? 4 : cores ))"
 cmake --preset asan >/dev/null
 mkdir -p build
 # The tests that take turns on the loopback SIP proxy are one chain, run one test at a time, and
-# much of it waits on the program, the peers and the clock rather than on the processor. It starts
-# as soon as its programs are built; the rest of the tree builds beside it at the lowest priority,
-# then the fuzz targets, and the other tests run once everything is built.
+# much of it waits on the program, the peers and the clock rather than on the processor. The test
+# run starts as soon as that chain's programs are built, and the chain first; the rest of the tree
+# builds beside it at the lowest priority, then the fuzz targets. The other tests wait for the
+# tree (tavu_tree_built, which watches $TAVU_TREE_BUILT) and then run beside the chain.
 cmake --build --preset asan -j "$cores" --target tavu_peer_tests
-ctest --preset asan -L peers -j 1 &
-chain=$!
+export TAVU_TREE_BUILT="$PWD/build/asan/tree-built"
+rm -f "$TAVU_TREE_BUILT"
 rest_build_log="build/asan-rest-build.log"
 fuzz_build_log="build/fuzz-build.log"
-(nice -n 19 cmake --build --preset asan -j "$cores") >"$rest_build_log" 2>&1 &
-rest_build=$!
-built=0
-wait "$rest_build" || built=$?
-(cmake --preset fuzz >/dev/null && nice -n 19 cmake --build --preset fuzz -j "$cores") >"$fuzz_build_log" 2>&1 &
-fuzz_build=$!
+(
+  if nice -n 19 cmake --build --preset asan -j "$cores" >"$rest_build_log" 2>&1; then
+    echo built >"$TAVU_TREE_BUILT"
+  else
+    echo failed >"$TAVU_TREE_BUILT"
+  fi
+  (cmake --preset fuzz && nice -n 19 cmake --build --preset fuzz -j "$cores") >"$fuzz_build_log" 2>&1
+) &
+builds=$!
 tests=0
-if (( built == 0 )); then
-  ctest --preset asan -LE peers -j "$(( test_jobs > 1 ? test_jobs - 1 : 1 ))" || tests=$?
-else
+ctest --preset asan -j "$test_jobs" || tests=$?
+fuzz_built=0
+wait "$builds" || fuzz_built=$?
+if [[ "$(cat "$TAVU_TREE_BUILT")" != built ]]; then
   cat "$rest_build_log"
   echo "the tree did not build" >&2
+  exit 1
 fi
-chained=0
-wait "$chain" || chained=$?
-fuzz_built=0
-wait "$fuzz_build" || fuzz_built=$?
 if (( fuzz_built != 0 )); then
   cat "$fuzz_build_log"
   echo "the fuzz targets did not build" >&2
 fi
-(( built == 0 && tests == 0 && chained == 0 && fuzz_built == 0 )) || exit 1
+(( tests == 0 && fuzz_built == 0 )) || exit 1
 
 # The fuzz targets side by side, one per core.
 fuzzers=()
