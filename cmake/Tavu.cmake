@@ -73,19 +73,17 @@ endfunction()
 # many other proxies and agents the machine runs at the same moment. Taking turns makes them one
 # chain that runs one test at a time, the longest of the whole suite, so CTest starts them before
 # the others (COST; a run with no earlier timings would otherwise start them last, in the order
-# they were added, and finish the chain alone). The chain carries the label "peers", and the target
-# tavu_peer_tests builds the programs it runs, so that a test run can start the chain as soon as
-# those are built. Every other test that needs the build requires the fixture tree_built
-# (tavu_needs_tree), whose one test, tavu_tree_built, waits until the rest of the tree has been
-# built where the run says it is building it (TAVU_TREE_BUILT, tests/wait_for_tree.sh) and
-# passes at once where it does not.
+# they were added, and finish the chain alone). The target tavu_peer_tests builds the programs the
+# chain runs, so that a test run can start the chain as soon as those are built. Every other test
+# that needs the build requires the fixture tree_built (tavu_needs_tree), whose one test,
+# tavu_tree_built, waits until the rest of the tree has been built where the run says it is
+# building it (TAVU_TREE_BUILT, tests/wait_for_tree.sh) and passes at once where it does not.
 #
 #   tavu_takes_turns_on_peers(<test> PROGRAMS <targets the test runs>...)
 #   tavu_needs_tree(<test>...)
 function(tavu_takes_turns_on_peers test)
   cmake_parse_arguments(ARG "" "" "PROGRAMS" ${ARGN})
   set_tests_properties(${test} PROPERTIES RESOURCE_LOCK sip_peers COST 100)
-  set_property(TEST ${test} APPEND PROPERTY LABELS peers)
   add_dependencies(tavu_peer_tests ${ARG_PROGRAMS})
 endfunction()
 
