@@ -123,9 +123,7 @@ class CallMediaKamailioTest : public QObject {
     // No signalling: the far end's call saw nothing happen.
     QCOMPARE(int(other.events.calls.size()), eventsBefore);
     leg(legs, callerMutes)->unmute();
-    // Through the proxy the far end has taken just over ten seconds to hear the tone again after
-    // an unmute now and then (10.05 s once); that delay is not explained yet.
-    QTRY_VERIFY_WITH_TIMEOUT(hears(other, muter), 3 * kFlowWait);
+    QTRY_VERIFY_WITH_TIMEOUT(hears(other, muter), kFlowWait);
   }
 };
 

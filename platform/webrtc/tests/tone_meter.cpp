@@ -62,11 +62,22 @@ double ToneMeter::level() {
 }
 
 std::optional<double> ToneMeter::frequency() {
-  if (level() < 0.01) return std::nullopt;
-  int crossings = 0;
-  for (int i = 1; i < window_.size(); ++i)
-    if ((window_[i - 1] < 0) != (window_[i] < 0)) ++crossings;
-  return crossings / 2.0 / (double(window_.size()) / kRate);
+  const double rms = level();
+  if (rms < 0.01) return std::nullopt;
+  // A crossing counts only where the wave swings from below -threshold to above it or back, so
+  // the decoder's faint noise in a stretch of the window that still holds the silence before a
+  // tone adds none: while a tone fills the window the estimate only rises towards it, and a
+  // check never sees "heard" turn back to "not heard" on the way.
+  const double threshold = rms * 32768.0 / 2;
+  int swings = 0;
+  int side = 0;  // -1 below, +1 above, 0 not yet past either
+  for (qint16 s : window_) {
+    const int now = s > threshold ? 1 : s < -threshold ? -1 : 0;
+    if (now == 0 || now == side) continue;
+    if (side != 0) ++swings;
+    side = now;
+  }
+  return swings / 2.0 / (double(window_.size()) / kRate);
 }
 
 bool ToneMeter::hears(double hz, double tolerance) {

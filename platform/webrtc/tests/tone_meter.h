@@ -1,6 +1,6 @@
 #pragma once
 // Test ear: an appsink that the test polls on its own loop; tells whether a tone of a given
-// frequency is heard (level and zero crossings of the last 200 ms received).
+// frequency is heard (level and full swings of the wave over the last 200 ms received).
 
 #include <QElapsedTimer>
 #include <QString>
@@ -25,7 +25,7 @@ class ToneMeter {
 
   void poll();
   double level();                  // RMS of the last window, 0..1
-  std::optional<double> frequency();  // from zero crossings, none when too quiet
+  std::optional<double> frequency();  // from the swings of the wave, none when too quiet
   bool hears(double hz, double tolerance = 0.06);
   bool silent();  // audio arrives but carries no tone
   qint64 samplesSeen() const { return total_; }
