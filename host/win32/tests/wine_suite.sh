@@ -42,10 +42,13 @@ probe='C:\Tavu Test\window_probe.exe'
 logs="$work/logs"
 mkdir -p "$logs"
 
+# Only failed checks are printed as they come (a long list of passed ones would push them out of
+# a shortened log); the passed ones follow at the end, after the failures.
 failures=0
+passed=()
 check() {  # description, then a command that must succeed
   local what="$1"; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
+  if "$@"; then passed+=("$what"); else echo "FAIL - $what"; failures=$((failures + 1)); fi
 }
 has_line() { grep -qxF -- "$2" "$1" 2>/dev/null; }
 # Up to a minute: on a loaded machine (the start of a CI run) a process in a fresh Wine prefix can
@@ -165,17 +168,21 @@ mv "$program_dir/data/app.so.away" "$program_dir/data/app.so"
 # --- a monitor at 150 %: origin and size scale with the DPI --------------------------------------
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 timeout 30 wineserver -w || true  # the next start reads the new DPI
-TAVU_STUB_LOG="$logs/dpi.log" TAVU_STUB_QUIT_MS=3000 "$WINE" "$tavu" >/dev/null 2>&1 &
+# The window stays up until the probe has read it and closes it: on a loaded machine starting the
+# probe alone can take longer than any fixed time the window would be given.
+TAVU_STUB_LOG="$logs/dpi.log" "$WINE" "$tavu" >/dev/null 2>&1 &
 scaled=$!
 bg+=("$scaled")
 wait_prefix "$logs/dpi.log" "frame " || true
 geometry="$("$WINE" "$probe" show 2>/dev/null | tr -d '\r')"
 check "at 144 DPI the window is at (15, 15), 1920 x 1080 (got '$geometry')" test "$geometry" = "15 15 1920 1080 visible=1"
+"$WINE" "$probe" close >/dev/null 2>&1 || true
 wait "$scaled" 2>/dev/null || true
 
 if ((failures > 0)); then
+  echo "$failures check(s) failed, ${#passed[@]} passed"
   for f in "$logs"/*.log; do echo "--- $f"; cat "$f"; done
-  echo "$failures check(s) failed"
+  for what in "${passed[@]}"; do echo "ok   - $what"; done
   exit 1
 fi
-echo "all Wine checks passed"
+echo "all ${#passed[@]} Wine checks passed"
