@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace tavu::platform::testing {
 
 QString PrivatePulse::start() {
@@ -23,6 +26,8 @@ QString PrivatePulse::start() {
   env.insert(QStringLiteral("PULSE_CONFIG"), config);
   process_.setProcessEnvironment(env);
   process_.setProcessChannelMode(QProcess::MergedChannels);
+  // A test killed by a signal never runs the destructor: the server then goes with it.
+  process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_.start(program, {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
                            QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
                            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
