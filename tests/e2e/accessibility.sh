@@ -7,7 +7,7 @@
 # Ctrl+3, Ctrl+4 and Ctrl+1 for the sections; Tab to the inbox's tabs and Right between them;
 # Tab to the account chip, Return for its menu, Down to "Profile" and Return for the profile
 # sheet, Escape to close it; Tab to "Sign out of this device", Return for its question, Escape to
-# keep the session; Ctrl+N, 1003 and Return for a call to the probe; Ctrl+Shift+H holds it, Tab
+# keep the session; Shift+Tab back to "Ringtone", Return for its list, Escape to close it; Ctrl+N, 1003 and Return for a call to the probe; Ctrl+Shift+H holds it, Tab
 # and Space on Resume take it back, on Keypad open the tones; Space on Hang up ends it and Escape
 # dismisses it; Ctrl+Q quits. At every stop the controls that the screen labels are checked over
 # AT-SPI by their accessible names, roles and states (accessible_controls.py, its table of
@@ -104,7 +104,7 @@ xdotool key Left
 controls inbox\ voicemail
 
 # 4. Ctrl+4: the settings. Tab reaches "Sign out of this device", in view; Return asks, Escape
-# keeps the session.
+# keeps the session. Back up the page, Return on "Ringtone" opens its list on a menu item.
 go ctrl+4 settings
 controls settings
 # The rows further down are met one by one, as the keyboard scrolls the page.
@@ -120,6 +120,18 @@ shoot accessibility_7_sign_out_asked
 xdotool key Escape
 gone "Sign out?" || fail "Escape did not close the sign-out question"
 (( $(grep -c 'tavu.root: screen: connect' "$log") == 1 )) || fail "Escape signed out"
+# Shift+Tab back up the page to "Ringtone": Return opens its list on the current choice, a menu
+# item; Escape closes it and gives the keyboard back to the row.
+for _ in $(seq 1 10); do
+  [[ "$(focused)" == "push button: Ringtone" ]] && break
+  xdotool key shift+Tab
+done
+[[ "$(focused)" == "push button: Ringtone" ]] || fail "Shift+Tab does not reach \"Ringtone\""
+xdotool key Return
+[[ "$(focused)" == "menu item: Tavu" ]] || fail "the ringtone list did not open on its current entry, a menu item ($(focused))"
+shoot accessibility_7b_ringtone_list
+xdotool key Escape
+[[ "$(focused)" == "push button: Ringtone" ]] || fail "Escape did not close the ringtone list ($(focused))"
 
 # 5. Ctrl+1 and Tab to the account chip; Return opens its menu on the current status, Down moves
 # to "Profile", Return opens the profile sheet; Escape closes it.

@@ -15,7 +15,7 @@ import Tavu.Widgets
 // menu starts with a search box. Inside a SettingsSection the section sets `rowScope`.
 // The menu opens with the keyboard in its search box, else on the current entry; Up and Down
 // move it over the entries (Down from the search box to the first one), Return, Enter or Space
-// chooses, Escape closes.
+// chooses, Escape closes; the keyboard then is on the row again.
 Item {
     id: root
 
@@ -54,7 +54,10 @@ Item {
             objectName: "selectArrow"
             points: [[0.25, 0.38], [0.5, 0.62], [0.75, 0.38]]
         }
-        onTapped: entries.toggle(root.Window.height, row.mapToItem(null, 0, row.height).y)
+        onTapped: {
+            menu.keyboardOpened = row.activeFocus;
+            entries.toggle(root.Window.height, row.mapToItem(null, 0, row.height).y);
+        }
     }
 
     C.Popup {
@@ -79,7 +82,18 @@ Item {
             }
             if (!list.activeFocus) list.focusEntry(0);
         }
-        onClosed: entries.close()
+        // Opened from the keyboard (the row had it), the keyboard goes back to the row when the
+        // menu closes, unless something else took it meanwhile; the check waits for the popup to
+        // hand its focus back to the window, just after it closed.
+        property bool keyboardOpened: false
+        onClosed: {
+            entries.close();
+            if (!menu.keyboardOpened) return;
+            Qt.callLater(() => {
+                const now = row.Window.activeFocusItem;
+                if (!now || now === row.Window.contentItem) row.forceActiveFocus(Qt.TabFocusReason);
+            });
+        }
 
         background: CardBackground {
             squareTop: true
@@ -125,7 +139,9 @@ Item {
                     if (entry) entry.forceActiveFocus(Qt.TabFocusReason);
                 }
 
-                delegate: C.AbstractButton {
+                // An item of its own rather than a button: a screen reader then hears a menu
+                // entry, where a button would always report itself as a button.
+                delegate: Item {
                     id: entry
                     required property int index
                     required property string label
@@ -135,24 +151,28 @@ Item {
                     width: list.width
                     height: WindowChrome.roomy ? Theme.components.menuItemRoomyHeight
                                                : Theme.components.menuItemMinHeight
-                    hoverEnabled: true
-                    focusPolicy: Qt.TabFocus
+                    activeFocusOnTab: true
                     Keys.onUpPressed: list.focusEntry(entry.index - 1)
                     Keys.onDownPressed: list.focusEntry(entry.index + 1)
                     Keys.onReturnPressed: entries.choose(entry.index)
                     Keys.onEnterPressed: entries.choose(entry.index)
+                    Keys.onSpacePressed: entries.choose(entry.index)
                     Accessible.role: Accessible.MenuItem
-                    Accessible.checked: entry.current
                     Accessible.name: entryLabel.shown
+                    Accessible.checkable: true
+                    Accessible.checked: entry.current
                     Accessible.onPressAction: entries.choose(entry.index)
 
-                    background: Rectangle {
+                    Rectangle {
+                        anchors.fill: parent
                         radius: Theme.components.menuItemRadius
                         color: entry.current ? Theme.colors.secondaryContainer
-                                             : (entry.hovered || entry.activeFocus ? Theme.components.divider : "transparent")
-                        FocusRing { shown: entry.visualFocus }
+                                             : (pointer.containsMouse || entry.activeFocus ? Theme.components.divider : "transparent")
+                        // Only the keyboard focuses an entry: a click chooses it at once.
+                        FocusRing { shown: entry.activeFocus }
                     }
-                    contentItem: RowLayout {
+                    RowLayout {
+                        anchors.fill: parent
                         spacing: Theme.sizes.gapSmall
                         L.Text {
                             id: entryLabel
@@ -170,7 +190,12 @@ Item {
                             points: [[0.2, 0.52], [0.42, 0.72], [0.8, 0.3]]
                         }
                     }
-                    onClicked: entries.choose(entry.index)
+                    MouseArea {
+                        id: pointer
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: entries.choose(entry.index)
+                    }
                 }
             }
 

@@ -162,7 +162,7 @@ class SettingsBlocksTest : public QObject {
 
   // Tab visits the rows that react (and a row's own switch), never one that does not; Return or
   // Space on a row taps it. A select's menu opens on its current entry, Down moves on and Return
-  // chooses.
+  // chooses; after a choice or Escape the keyboard is on the row again.
   void keyboardReachesAndTapsTheRows() {
     QuickScene scene({420, 900});
     QQuickItem *root = scene.load(kScreen);
@@ -181,6 +181,13 @@ class SettingsBlocksTest : public QObject {
     QCOMPARE(scene.view().activeFocusItem(), QuickScene::findUnder(content, QStringLiteral("selectEntry2")));
     scene.key(Qt::Key_Return);
     QTRY_VERIFY(!menuShown(scene, "line"));
+    QTRY_COMPARE(scene.view().activeFocusItem(), rowOf(scene, "line"));
+    // Escape closes the menu too, and the keyboard is on its row again.
+    scene.key(Qt::Key_Space);
+    QTRY_VERIFY(menuShown(scene, "line"));
+    scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menuShown(scene, "line"));
+    QTRY_COMPARE(scene.view().activeFocusItem(), rowOf(scene, "line"));
 
     scene.find("signOut")->forceActiveFocus(Qt::TabFocusReason);
     scene.key(Qt::Key_Return);
