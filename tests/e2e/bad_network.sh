@@ -89,7 +89,16 @@ row "Reza Karimi" "1003" || fail "no Reza Karimi after the refresh"
 shoot bad_network_3_recovered
 
 # 2. The event stream cut; the first attempt to open it again refused, and the reload that the new
-# stream starts held by the server until the rows have been read.
+# stream starts held by the server until the rows have been read. The stream must be open before
+# the cut: on a loaded machine the program may still be opening it for the first time.
+stream_open() {
+  for _ in $(seq 1 150); do
+    [[ "$(curl -fsS "$SERVER/admin/events")" == '{"open":1}' ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+stream_open || fail "the event stream was never open"
 admin next '{"path": "/api/phone/events", "status": 503, "bodyText": "Service Unavailable", "contentType": "text/plain"}' \
   || fail "the test telephone system takes no script"
 admin next '{"path": "/api/phone/directory", "held": true}' || fail "the test telephone system holds no answer"
@@ -105,11 +114,7 @@ first=$(( attempts[0] - cut )) second=$(( attempts[1] - attempts[0] ))
 echo "event stream: tried again $first ms after the cut, then $second ms after the refusal"
 (( first >= 1900 && first < 15000 )) || fail "the first attempt came $first ms after the cut, not about 2 s"
 (( second >= 3900 && second < 20000 && second > first )) || fail "the attempt after the refusal came $second ms later, not about 4 s"
-for _ in $(seq 1 100); do
-  [[ "$(curl -fsS "$SERVER/admin/events")" == '{"open":1}' ]] && break
-  sleep 0.1
-done
-[[ "$(curl -fsS "$SERVER/admin/events")" == '{"open":1}' ]] || fail "the event stream did not open again"
+stream_open || fail "the event stream did not open again"
 wait_for_requests /api/phone/directory "${attempts[1]}" 1 || fail "the new event stream reloaded no contacts"
 # The reload is in flight: the rows stay.
 row "Reza Karimi" "1003" || fail "Reza's row went while the list reloads"
