@@ -48,7 +48,7 @@ void MediaAudioPlayer::rewind() {
 }
 
 void MediaAudioPlayer::load(const QString &filePath) {
-  pendingPlay_ = false;
+  dropPendingPlay();
   pendingSeek_.reset();
   loading_ = !filePath.isEmpty();
   player_.setSource(filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath));
@@ -58,10 +58,16 @@ void MediaAudioPlayer::finishLoading(QMediaPlayer::MediaStatus status) {
   if (!loading_) return;
   loading_ = false;
   const std::optional<milliseconds> seek = std::exchange(pendingSeek_, std::nullopt);
-  const bool play = std::exchange(pendingPlay_, false);
-  if (status != QMediaPlayer::LoadedMedia) return;
+  if (status != QMediaPlayer::LoadedMedia) {
+    dropPendingPlay();
+    return;
+  }
   if (seek) player_.setPosition(seek->count());
-  if (play) player_.play();
+  if (std::exchange(pendingPlay_, false)) player_.play();
+}
+
+void MediaAudioPlayer::dropPendingPlay() {
+  if (std::exchange(pendingPlay_, false) && !rewinding_) emit playingChanged(false);
 }
 
 void MediaAudioPlayer::ended() {
@@ -102,7 +108,7 @@ void MediaAudioPlayer::play() {
 }
 
 void MediaAudioPlayer::pause() {
-  pendingPlay_ = false;
+  dropPendingPlay();
   player_.pause();
 }
 

@@ -41,6 +41,9 @@ class MediaAudioPlayer : public AudioPlayer {
   // Hands the file (or none) to the media player; commands given until it has loaded wait.
   void load(const QString &filePath);
   void finishLoading(QMediaPlayer::MediaStatus status);
+  // A start that waited for the file is given up (paused, another file, the file unreadable):
+  // listeners that were told it plays are told it stopped.
+  void dropPendingPlay();
   void ended();
 
   // Children of this object, so that the pipeline can be found: the output outlives the player

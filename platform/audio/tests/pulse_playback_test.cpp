@@ -316,10 +316,13 @@ class PulsePlaybackTest : public QObject {
   }
 
   // However quickly starts and stops follow each other (a call answered while its ringtone still
-  // loads), the last command wins: after a final stop nothing is heard.
+  // loads), the last command wins: after a final stop, pause or change of file nothing is heard,
+  // and the player says it stopped.
   void lastStopWins_data() {
     QTest::addColumn<QStringList>("commands");
     QTest::newRow("stopped while loading") << QStringList{"play", "stop"};
+    QTest::newRow("paused while loading") << QStringList{"play", "pause"};
+    QTest::newRow("another file while loading") << QStringList{"play", "other file"};
     QTest::newRow("restarted and stopped while loading") << QStringList{"play", "stop", "play", "stop"};
     QTest::newRow("stopped at once once loaded") << QStringList{"wait", "play", "stop"};
     QTest::newRow("restarted and stopped once loaded") << QStringList{"wait", "play", "stop", "play", "stop"};
@@ -332,11 +335,14 @@ class PulsePlaybackTest : public QObject {
 
     MediaAudioPlayer player;
     QSignalSpy loaded(&player, &MediaAudioPlayer::loaded);
+    QSignalSpy playing(&player, &MediaAudioPlayer::playingChanged);
     player.setLooping(true);
     player.setSource(soundFile(QStringLiteral("tavu_ringtone.m4a")));
     for (const QString &command : commands) {
       if (command == QLatin1String("wait")) QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kWaitTimeout);
       else if (command == QLatin1String("play")) player.play();
+      else if (command == QLatin1String("pause")) player.pause();
+      else if (command == QLatin1String("other file")) player.setSource(soundFile(QStringLiteral("tavu_key_tap.wav")));
       else player.stop();
     }
     const qsizetype stoppedAt = speaker.samples();
@@ -345,6 +351,9 @@ class PulsePlaybackTest : public QObject {
     const qsizetype heard = speaker.soundFrom(stoppedAt + samplesOf(kStopLatency)).first;
     QVERIFY2(heard < 0, qPrintable(QStringLiteral("heard %1 ms after the stop").arg(asTime(heard - stoppedAt).count())));
     QVERIFY(!player.isPlaying());
+    // Whoever was told it plays was told it stopped.
+    QVERIFY(!playing.isEmpty());
+    QCOMPARE(playing.last().first().toBool(), false);
   }
 
  private:
