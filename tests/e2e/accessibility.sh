@@ -7,7 +7,8 @@
 # Ctrl+3, Ctrl+4 and Ctrl+1 for the sections; Tab to the inbox's tabs and Right between them;
 # Tab to the account chip, Return for its menu, Down to "Profile" and Return for the profile
 # sheet, Escape to close it; Tab to "Sign out of this device", Return for its question, Escape to
-# keep the session; Shift+Tab back to "Ringtone", Return for its list, Escape to close it; Ctrl+N, 1003 and Return for a call to the probe; Ctrl+Shift+H holds it, Tab
+# keep the session; Shift+Tab back to "Ringtone", Return for its list, Escape to close it;
+# Ctrl+N, 1003 and Return for a call to the probe; Ctrl+Shift+H holds it, Tab
 # and Space on Resume take it back, on Keypad open the tones; Space on Hang up ends it and Escape
 # dismisses it; Ctrl+Q quits. At every stop the controls that the screen labels are checked over
 # AT-SPI by their accessible names, roles and states (accessible_controls.py, its table of
