@@ -12,6 +12,9 @@ struct SipTimings {
   int keepAliveIntervalMs = 30000;
   int keepAliveTimeoutMs = 10000;
   int noAnswerTimeoutMs = 60000;  // an incoming call nobody answers is refused after this
+  // An answered call whose media ends waits this long for the far end's BYE: a far end that
+  // hangs up closes its media first, and that is a normal end, not a failure.
+  int mediaEndGraceMs = 2000;
 };
 
 }  // namespace tavu::sipua

@@ -30,12 +30,7 @@ WsCall::WsCall(WsUserAgent *agent, CallDirection direction, std::unique_ptr<Medi
       phase_(direction == CallDirection::Outgoing ? Phase::Starting : Phase::Ringing) {
   localTag_ = randomToken(10);
   if (media_) {
-    QObject::connect(media_.get(), &MediaSession::failed, media_.get(), [this](const QString &cause) {
-      if (isEnded()) return;
-      qCWarning(lcSip) << "media failed:" << cause;
-      // Whatever the phase, the call ends as a hang-up would end it, but with the media's cause.
-      endCall(std::nullopt, cause);
-    });
+    QObject::connect(media_.get(), &MediaSession::failed, media_.get(), [this](const QString &cause) { onMediaFailed(cause); });
   }
 }
 
@@ -50,10 +45,32 @@ void WsCall::emitState(CallState state, Originator originator, const Cause &caus
   agent_->emitCall(shared_from_this(), state, originator, cause);
 }
 
+void WsCall::onMediaFailed(const QString &cause) {
+  if (isEnded()) return;
+  qCWarning(lcSip) << "media failed:" << cause;
+  if (phase_ != Phase::Confirmed || !agent_) {
+    // The call ends as a hang-up would end it in its phase, but with the media's cause.
+    endCall(std::nullopt, cause);
+    return;
+  }
+  // A far end that hangs up closes its media just before its BYE: wait for that BYE, which ends
+  // the call normally; only media that ends without one has failed.
+  if (mediaEndTimer_) return;
+  std::weak_ptr<WsCall> weak = weak_from_this();
+  mediaEndTimer_ = agent_->clock_->after(std::chrono::milliseconds(agent_->timings_.mediaEndGraceMs), nullptr, [weak, cause] {
+    auto c = weak.lock();
+    if (!c) return;
+    c->mediaEndTimer_ = 0;
+    c->endCall(std::nullopt, cause);
+  });
+}
+
 void WsCall::finish(CallState state, Originator originator, const Cause &cause) {
   if (phase_ == Phase::Ended) return;
   phase_ = Phase::Ended;
   stopRetransmit();
+  if (agent_) agent_->clock_->cancel(mediaEndTimer_);
+  mediaEndTimer_ = 0;
   if (media_) media_->close();
   emitState(state, originator, cause);
   if (agent_) agent_->forgetCall(id_);
@@ -679,6 +696,8 @@ void WsCall::terminateSilently() {
   }
   phase_ = Phase::Ended;
   stopRetransmit();
+  if (agent_) agent_->clock_->cancel(mediaEndTimer_);
+  mediaEndTimer_ = 0;
   ackExpected_ = false;
   if (media_) media_->close();
 }

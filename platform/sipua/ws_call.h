@@ -85,6 +85,7 @@ class WsCall final : public Call, public std::enable_shared_from_this<WsCall> {
   void retransmit2xx(int interval);
   void stopRetransmit();
   void armRingTimeout(int ms, int status, const QString &cause);
+  void onMediaFailed(const QString &cause);
   void onAck(const SipMessage &ack);
   void onNotify(const SipMessage &notify);
   void onRefer(const SipMessage &refer);
@@ -134,6 +135,7 @@ class WsCall final : public Call, public std::enable_shared_from_this<WsCall> {
   Clock::TimerId retransmitTimer_ = 0;
   Clock::TimerId ackTimeout_ = 0;
   Clock::TimerId ringTimeout_ = 0;
+  Clock::TimerId mediaEndTimer_ = 0;  // the media of the answered call ended: waiting for a BYE
   bool byeAfterAck_ = false;
   bool ackExpected_ = false;
 

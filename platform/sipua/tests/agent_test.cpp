@@ -681,6 +681,12 @@ class AgentTest : public QObject {
         QTRY_VERIFY(events_.lastCall(CallState::Confirmed, call.get()));
     }
     emit media_.last()->failed(cause);
+    if (phase == QLatin1String("answered")) {
+      // An answered call first waits for the far end's BYE that usually follows its media's end.
+      QVERIFY(!peer_->saw([](const SipMessage &m) { return m.method() == QLatin1String("BYE"); }, 100));
+      QVERIFY(!endOf(call.get()));
+      clock_->advance(std::chrono::milliseconds(SipTimings{}.mediaEndGraceMs));
+    }
     QTRY_VERIFY(endOf(call.get()));
     QCOMPARE(endOf(call.get())->cause.cause, cause);
     QCOMPARE(endOf(call.get())->originator, Originator::System);
@@ -690,6 +696,31 @@ class AgentTest : public QObject {
       peer_->send(ackOf(*invite));
     }
     QVERIFY(peer_->nextRequest(wire));
+  }
+
+  // A far end that closes its media and then hangs up has ended the call normally: the media's
+  // failure just before its BYE is not the call's end reason, and the call is not hung up twice.
+  void farEndHangupJustAfterItsMediaClosed() {
+    startAgent(false);
+    auto call = agent_->call(QStringLiteral("1002"), {});
+    QVERIFY(call);
+    const auto invite = peer_->nextRequest(QStringLiteral("INVITE"));
+    QVERIFY(invite);
+    peer_->send(peer_->reply(*invite, 200, offer()));
+    QVERIFY(peer_->nextRequest(QStringLiteral("ACK")));
+    QTRY_VERIFY(events_.lastCall(CallState::Confirmed, call.get()));
+    emit media_.last()->failed(QStringLiteral("WebRTC Error"));
+    clock_->advance(std::chrono::milliseconds(SipTimings{}.mediaEndGraceMs - 1));
+    QVERIFY(!endOf(call.get()));
+    peer_->send(peer_->inDialog(*invite, QStringLiteral("BYE"), 1));
+    QVERIFY(peer_->nextResponse(200, QStringLiteral("BYE")));
+    QTRY_VERIFY(endOf(call.get()));
+    QCOMPARE(endOf(call.get())->state, CallState::Ended);
+    QCOMPARE(endOf(call.get())->cause.cause, QStringLiteral("Terminated"));
+    QCOMPARE(endOf(call.get())->originator, Originator::Remote);
+    clock_->advance(std::chrono::milliseconds(SipTimings{}.mediaEndGraceMs));
+    QVERIFY(!peer_->saw([](const SipMessage &m) { return m.method() == QLatin1String("BYE"); }, 200));
+    QCOMPARE(events_.statesOf(call.get()).back(), CallState::Ended);
   }
 
   void dtmfTonesAreSpacedAndEventsStopAfterRemoval() {
