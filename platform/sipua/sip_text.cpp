@@ -233,27 +233,51 @@ struct ViaParts {
   bool hasParams = false;
 };
 
+// Skips white space from `at`; answers where it ends.
+qsizetype skipSpace(QStringView t, qsizetype at) {
+  while (at < t.size() && (t[at] == QLatin1Char(' ') || t[at] == QLatin1Char('\t'))) ++at;
+  return at;
+}
+
+// A token from `at` (up to white space, a slash or a semicolon); answers where it ends.
+qsizetype tokenEnd(QStringView t, qsizetype at) {
+  while (at < t.size() && t[at] != QLatin1Char(' ') && t[at] != QLatin1Char('\t') && t[at] != QLatin1Char('/') &&
+         t[at] != QLatin1Char(';'))
+    ++at;
+  return at;
+}
+
 std::optional<ViaParts> splitVia(QStringView text) {
   // No control character but the tab has a place in a Via; a bare CR in one would also come out
   // of the writer as a blank, which reads as another Via.
   const auto isControl = [](QChar c) { return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f; };
   if (std::any_of(text.cbegin(), text.cend(), isControl)) return std::nullopt;
   const QStringView t = text.trimmed();
-  const qsizetype sp = findChar(t, u' ');
-  if (sp < 0) return std::nullopt;
-  // "SIP" "/" version "/" transport: exactly two slashes.
-  const QStringView protocol = t.first(sp);
-  const qsizetype slash1 = findChar(protocol, u'/');
-  const qsizetype slash2 = slash1 < 0 ? -1 : findChar(protocol, u'/', slash1 + 1);
-  if (slash2 < 0 || findChar(protocol, u'/', slash2 + 1) >= 0 ||
-      protocol.first(slash1).compare(QLatin1String("SIP"), Qt::CaseInsensitive) != 0)
-    return std::nullopt;
-  const QStringView rest = t.sliced(sp + 1).trimmed();
+  // "SIP" "/" version "/" transport, with white space allowed around each slash (a folded Via
+  // reads "SIP  /   2.0 /UDP host").
+  QStringView fields[3];
+  qsizetype at = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      at = skipSpace(t, at);
+      if (at == t.size() || t[at] != QLatin1Char('/')) return std::nullopt;
+      at = skipSpace(t, at + 1);
+    }
+    const qsizetype end = tokenEnd(t, at);
+    if (end == at) return std::nullopt;
+    fields[i] = t.sliced(at, end - at);
+    at = end;
+  }
+  if (fields[0].compare(QLatin1String("SIP"), Qt::CaseInsensitive) != 0) return std::nullopt;
+  // The sent-by follows after white space.
+  const qsizetype afterProtocol = skipSpace(t, at);
+  if (afterProtocol == at) return std::nullopt;
+  const QStringView rest = t.sliced(afterProtocol);
   const qsizetype semi = findChar(rest, u';');
   ViaParts parts;
-  parts.transport = protocol.sliced(slash2 + 1);
+  parts.transport = fields[2];
   parts.sentBy = (semi < 0 ? rest : rest.first(semi)).trimmed();
-  if (parts.sentBy.isEmpty()) return std::nullopt;
+  if (parts.sentBy.isEmpty() || hasChar(parts.sentBy, u'/')) return std::nullopt;
   if (semi >= 0) {
     parts.params = rest.sliced(semi + 1);
     parts.hasParams = true;

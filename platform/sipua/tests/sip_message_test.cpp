@@ -1,6 +1,7 @@
 // The message reader and writer: what a peer may send us, well formed or not.
 #include "platform/sipua/sip_message.h"
 #include "platform/sipua/sip_text.h"
+#include "platform/sipua/tests/valid_torture_messages.h"
 #include "tests/suites/test_suite.h"
 
 #include <QTest>
@@ -166,6 +167,61 @@ class SipMessageTest : public QObject {
     QVERIFY2(r.message, qPrintable(r.error));
     QVERIFY(r.message->serialize().startsWith("OPTIONS sip:a@b SIP/2.0\r\n"));
     QCOMPARE(r.message->cseqNumber(), 1u);
+  }
+
+  // The torture tests' valid messages: each is read whole, with every Via, From, To and Contact
+  // in it readable, the CSeq as written and the body its Content-Length announces.
+  void readsEveryValidTortureMessage_data() {
+    QTest::addColumn<QByteArray>("data");
+    for (const testing::TortureMessage &m : testing::validTortureMessages()) QTest::newRow(qPrintable(m.name)) << m.bytes;
+  }
+  void readsEveryValidTortureMessage() {
+    QFETCH(QByteArray, data);
+    const ParseResult r = parseSipMessage(data);
+    QVERIFY2(r.message, qPrintable(r.error));
+    const SipMessage &m = *r.message;
+    for (const QString &via : m.headerValues(QStringLiteral("Via")))
+      QVERIFY2(parseVia(via) && !parseVia(via)->sentBy.contains(QLatin1Char(' ')), qPrintable(via));
+    for (const char *name : {"From", "To", "Contact"})
+      for (const QString &value : m.headerValues(QString::fromLatin1(name))) QVERIFY2(parseNameAddr(value), qPrintable(value));
+    const QString length = m.header(QStringLiteral("Content-Length"));
+    QCOMPARE(m.body().size(), length.toInt());
+    if (m.isRequest()) QCOMPARE(m.cseqMethod(), m.method());
+    const ParseResult again = parseSipMessage(m.serialize());
+    QVERIFY2(again.message, qPrintable(again.error));
+    QCOMPARE(again.message->body(), m.body());
+  }
+
+  // The short tortuous INVITE as its fields read once the folds and the white space are gone.
+  void readsTheTortuousInvitesFields() {
+    const auto messages = testing::validTortureMessages();
+    const ParseResult r = parseSipMessage(messages.front().bytes);
+    QVERIFY2(r.message, qPrintable(r.error));
+    const SipMessage &m = *r.message;
+    QCOMPARE(m.cseqNumber(), 9u);
+    QCOMPARE(m.cseqMethod(), QStringLiteral("INVITE"));
+    QCOMPARE(m.header(QStringLiteral("Max-Forwards")), QStringLiteral("0068"));
+    const QStringList vias = m.headerValues(QStringLiteral("Via"));
+    QCOMPARE(vias.size(), 3);
+    const auto top = parseVia(vias.front());
+    QVERIFY(top);
+    QCOMPARE(top->transport, QStringLiteral("UDP"));
+    QCOMPARE(top->sentBy, QStringLiteral("192.0.2.2"));
+    QCOMPARE(top->branch(), QStringLiteral("390skdjuw"));
+    const auto second = parseVia(vias.at(1));
+    QCOMPARE(second->transport, QStringLiteral("TCP"));
+    QCOMPARE(second->sentBy, QStringLiteral("spindle.example.com"));
+    QCOMPARE(second->branch(), QStringLiteral("z9hG4bK9ikj8"));
+    QCOMPARE(parseVia(vias.at(2))->branch(), QStringLiteral("z9hG4bK30239"));
+    const auto to = parseNameAddr(m.header(QStringLiteral("To")));
+    QCOMPARE(to->uri, QStringLiteral("sip:vivekg@chair-dnrc.example.com"));
+    QCOMPARE(to->tag(), QStringLiteral("1918181833n"));
+    const auto from = parseNameAddr(m.header(QStringLiteral("From")));
+    QCOMPARE(from->displayName, QStringLiteral("J Rosenberg \\\""));
+    QCOMPARE(from->tag(), QStringLiteral("98asjd8"));
+    QCOMPARE(m.header(QStringLiteral("Subject")), QString());
+    QVERIFY(m.hasHeader(QStringLiteral("Subject")));
+    QCOMPARE(m.body().size(), 150);
   }
 
   void nameAddrForms_data() {
