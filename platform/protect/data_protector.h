@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tavu::platform {
@@ -24,10 +26,14 @@ class ProtectionError : public std::runtime_error {
 };
 
 // The protection key is refused because its permissions are too open: others may read it, or it
-// is not the user's own.
+// is not the user's own. It names the key's file, so that the user can be told which one to mend.
 class ExposedKeyError : public ProtectionError {
  public:
-  using ProtectionError::ProtectionError;
+  ExposedKeyError(const std::string &what, std::string keyFile) : ProtectionError(what), keyFile_(std::move(keyFile)) {}
+  const std::string &keyFile() const { return keyFile_; }
+
+ private:
+  std::string keyFile_;
 };
 
 class DataProtector {

@@ -99,7 +99,7 @@ std::optional<KeyFileProtector::Key> KeyFileProtector::key(bool create) const {
       struct stat st {};
       if (::fstat(file.fd, &st) != 0) failErrno("cannot inspect", path);
       if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0)
-        throw ExposedKeyError("key file is readable by others or not this user's: " + path.string());
+        throw ExposedKeyError("key file is readable by others or not this user's: " + path.string(), path.string());
       Key key{};
       if (st.st_size != static_cast<off_t>(key.size()) || ::read(file.fd, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
         fail("key file is damaged: " + path.string());

@@ -341,7 +341,8 @@ constexpr DictionaryEntry kEntries[] = {
     {u"Tavu Phone is not enabled on this server yet.", u"تاوو فون هنوز روی این سرور فعال نشده است."},
     {u"Tavu did not respond. Check your connection.", u"تاوو پاسخ نداد. اتصال خود را بررسی کنید."},
     {u"The sign-in could not be saved on this computer: its file could not be written.", u"ورود شما در این رایانه ذخیره نشد: نوشتن پرونده\u200cاش ممکن نشد."},
-    {u"The sign-in could not be saved on this computer: the permissions of its protection key are too open.", u"ورود شما در این رایانه ذخیره نشد: دسترسی\u200cهای کلید حفاظتش بیش از حد باز است."},
+    {u"The sign-in could not be saved on this computer: its protection key can be read by others or is not yours.", u"ورود شما در این رایانه ذخیره نشد: کلید حفاظتش را دیگران می\u200cتوانند بخوانند یا از آنِ شما نیست."},
+    {u"Delete that file, then sign in again: a new key is made.", u"آن فایل را پاک کنید و دوباره وارد شوید: کلیدی تازه ساخته می\u200cشود."},
     {u"The sign-in could not be saved on this computer: its secrets could not be protected.", u"ورود شما در این رایانه ذخیره نشد: حفاظت از رمزهایش ممکن نشد."},
     // Days and months
     {u"Today", u"امروز"},

@@ -32,8 +32,12 @@ void saveSignIn(const SessionStore &store, const SavedSession &session) {
     store.save(session);
   } catch (const platform::ExposedKeyError &e) {
     qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
-    throw TavuApiException(tavu::uiText(QStringLiteral(
-        "The sign-in could not be saved on this computer: the permissions of its protection key are too open.")));
+    // The file between two sentences of their own, so that each is translated and the path is not.
+    throw TavuApiException(
+        tavu::uiText(QStringLiteral(
+            "The sign-in could not be saved on this computer: its protection key can be read by others or is not yours.")) +
+        QStringLiteral(" · ") + QString::fromStdString(e.keyFile()) + QStringLiteral(" · ") +
+        tavu::uiText(QStringLiteral("Delete that file, then sign in again: a new key is made.")));
   } catch (const platform::ProtectionError &e) {
     qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
     throw TavuApiException(tavu::uiText(QStringLiteral(

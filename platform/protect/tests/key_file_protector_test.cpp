@@ -108,7 +108,12 @@ TEST_F(KeyFileProtectorTest, RefusesAKeyFileOthersCanRead) {
   const KeyFileProtector reader(root_ / "keys");
   EXPECT_THROW(reader.protect(bytesOf("token")), ProtectionError);
   EXPECT_THROW(reader.unprotect(sealed), ProtectionError);
-  EXPECT_THROW(reader.protect(bytesOf("token")), ExposedKeyError);
+  try {
+    reader.protect(bytesOf("token"));
+    ADD_FAILURE() << "an open key was used";
+  } catch (const ExposedKeyError &e) {
+    EXPECT_EQ(e.keyFile(), maker.keyFile().string());
+  }
 }
 
 TEST_F(KeyFileProtectorTest, RefusesADamagedKeyFile) {

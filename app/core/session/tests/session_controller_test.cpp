@@ -204,7 +204,7 @@ class SessionControllerTest : public QObject {
   // and nothing of it is kept: no file, no line started, no session published.
   void signInFailures_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("message");  // %1: the server address
+    QTest::addColumn<QString>("message");  // %1: the server address, %2: the protection key
     QTest::newRow("wrong password") << "password" << "Wrong user name or password.";
     QTest::newRow("wrong code") << "code" << "Invalid connection code.";
     QTest::newRow("no line with SIP credentials") << "no sip" << "Tavu Phone is not enabled on this server yet.";
@@ -217,7 +217,9 @@ class SessionControllerTest : public QObject {
     QTest::newRow("session file cannot be written")
         << "unwritable" << "The sign-in could not be saved on this computer: its file could not be written.";
     QTest::newRow("protection key others can read")
-        << "open key" << "The sign-in could not be saved on this computer: the permissions of its protection key are too open.";
+        << "open key"
+        << "The sign-in could not be saved on this computer: its protection key can be read by others or is not yours. · "
+           "%2 · Delete that file, then sign in again: a new key is made.";
   }
 
   void signInFailures() {
@@ -259,7 +261,9 @@ class SessionControllerTest : public QObject {
         waitTask(std::move(task));
         QFAIL("the sign-in succeeded");
       } catch (const TavuApiException &e) {
-        QCOMPARE(e.error(), QString(message).replace(QLatin1String("%1"), f->phone.address()));
+        QCOMPARE(e.error(), QString(message)
+                                .replace(QLatin1String("%1"), f->phone.address())
+                                .replace(QLatin1String("%2"), f->temp.path() + QStringLiteral("/keys/user.key")));
         QCOMPARE(e.statusCode().has_value(), how == "password" || how == "code");
       }
       QCOMPARE(f->requestsTo(withPassword ? "/api/phone/login" : "/api/phone/provision"), 1);
