@@ -88,7 +88,27 @@ function(tavu_takes_turns_on_peers test)
 endfunction()
 
 function(tavu_needs_tree)
-  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED tree_built)
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED tree_built)
+endfunction()
+
+# Every Wine test starts from a copy of one prefix booted once per run, before any of them
+# (tests/wine/make_prefix.sh, the test tavu_wine_prefix), so no two first Wine starts race.
+#
+#   tavu_wine_prefix()        the fixture's test, once, in the top folder
+#   tavu_uses_wine(<test>...) a test of the current folder starts from that prefix
+function(tavu_wine_prefix)
+  find_program(TAVU_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine)
+  if(TAVU_WINE64)
+    add_test(NAME tavu_wine_prefix
+      COMMAND bash "${TAVU_SOURCE_ROOT}/tests/wine/make_prefix.sh" "${TAVU_WINE64}" "${CMAKE_BINARY_DIR}/wine-prefix")
+    set_tests_properties(tavu_wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix LABELS integration
+      TIMEOUT 360 SKIP_RETURN_CODE 77)
+  endif()
+endfunction()
+
+function(tavu_uses_wine)
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED wine_prefix)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "TAVU_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-prefix")
 endfunction()
 
 # The test program of a folder and label: "<folder>_<label>_tests" ("app_core_l10n_unit_tests" for
@@ -212,6 +232,7 @@ function(tavu_wine_test name)
   add_test(NAME ${name} COMMAND bash "${TAVU_SOURCE_ROOT}/tests/wine/run_under_wine.sh" ${display} "${TAVU_WINE64}" "${exe}")
   set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT 300)
   tavu_needs_tree(${name})
+  tavu_uses_wine(${name})
 endfunction()
 
 # Areas of the app library (app/core/<area>, app/features/<area>).

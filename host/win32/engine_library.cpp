@@ -20,7 +20,7 @@ bool MakeEngineProject(EngineProject &project) {
   std::wstring folder(path, length);
   folder = folder.substr(0, folder.find_last_of(L"\\/"));
   const std::wstring data = folder + L"\\data";
-  project.appLibrary = data + L"\\app.so";
+  project.appLibrary = data + L"\\tavu_app.dll";
   project.appLibraryUtf8 = WideToUtf8(project.appLibrary.c_str());
   project.dataFileUtf8 = WideToUtf8((data + L"\\icudtl.dat").c_str());
   project.assetsUtf8 = WideToUtf8((data + L"\\assets").c_str());
@@ -28,7 +28,10 @@ bool MakeEngineProject(EngineProject &project) {
 }
 
 bool EngineLibrary::Load(const std::wstring &path) {
-  // The library's own dependencies are looked up beside it, not in the working directory.
+  // The library's own dependencies, and the plug-ins it loads later with theirs, are looked up
+  // beside it; the working directory is never searched.
+  const std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
+  SetDllDirectoryW(folder.c_str());
   module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return false;
   resolve(module, "TavuEngineCreate", create);

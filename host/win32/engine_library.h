@@ -13,7 +13,7 @@ namespace tavu::host {
 
 // The engine project: the folder "data" beside the program, never the working directory.
 struct EngineProject {
-  std::wstring appLibrary;  // data\app.so
+  std::wstring appLibrary;  // data\tavu_app.dll
   std::string appLibraryUtf8, dataFileUtf8, assetsUtf8;
   std::vector<std::string> entryArguments;
 };

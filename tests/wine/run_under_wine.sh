@@ -7,14 +7,16 @@ x11=false
 if [[ "${1:-}" == "--x11" ]]; then x11=true; shift; fi
 wine64="$1"
 program="$2"
-prefix="$(mktemp -d "${TMPDIR:-/tmp}/tavu-wine-XXXXXX")"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavu-wine-XXXXXX")"
 cleanup() {
-  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
   if $x11; then stop_xvfb; fi
-  rm -rf "$prefix"
+  rm -rf "$work"
 }
 trap cleanup EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+export DISPLAY=
+source "$(dirname "$0")/wine_prefix.sh"
+use_private_prefix "$work/prefix" || exit
 if $x11; then
   source "$(dirname "$0")/../e2e/xvfb_session.sh"
   start_xvfb 1280x720

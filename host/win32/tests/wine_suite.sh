@@ -15,8 +15,8 @@ elif [[ -x /usr/lib/wine/wine64 ]]; then WINE=/usr/lib/wine/wine64
 else WINE=wine; fi
 
 work="$(mktemp -d)"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 source "$source_root/tests/e2e/xvfb_session.sh"
+source "$source_root/tests/wine/wine_prefix.sh"
 bg=()
 cleanup() {
   for pid in "${bg[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -25,18 +25,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+use_private_prefix "$work/prefix" || exit
 start_xvfb 2560x1440
-
-if ! timeout 120 "$WINE" wineboot -i >/dev/null 2>&1; then
-  echo "SKIP: wine cannot start"
-  exit 77
-fi
 
 # The program in a folder with a blank in its name, the app library in data\ beside it.
 program_dir="$WINEPREFIX/drive_c/Tavu Test"
 mkdir -p "$program_dir/data"
 cp "$build/tavu.exe" "$build/window_probe.exe" "$program_dir/"
-cp "$build/data/app.so" "$program_dir/data/"
+cp "$build/data/tavu_app.dll" "$program_dir/data/"
 tavu='C:\Tavu Test\tavu.exe'
 probe='C:\Tavu Test\window_probe.exe'
 logs="$work/logs"
@@ -160,10 +156,10 @@ check "isDefault is false for the ProgID in other case" has_line "$logs/other_ca
 # --- exit codes when the engine cannot start ------------------------------------------------------
 code="$(TAVU_STUB_FAIL=1 run_tavu failing)"
 check "an engine that does not start ends with 1 (got $code)" test "$code" = 1
-mv "$program_dir/data/app.so" "$program_dir/data/app.so.away"
+mv "$program_dir/data/tavu_app.dll" "$program_dir/data/tavu_app.dll.away"
 code="$(run_tavu missing)"
 check "a missing app library ends with 1 (got $code)" test "$code" = 1
-mv "$program_dir/data/app.so.away" "$program_dir/data/app.so"
+mv "$program_dir/data/tavu_app.dll.away" "$program_dir/data/tavu_app.dll"
 
 # --- a monitor at 150 %: origin and size scale with the DPI --------------------------------------
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1

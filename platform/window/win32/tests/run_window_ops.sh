@@ -6,17 +6,14 @@ source_root="$1"
 wine64="$2"
 program="$3"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavu-wine-XXXXXX")"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 source "$source_root/tests/e2e/xvfb_session.sh"
+source "$source_root/tests/wine/wine_prefix.sh"
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
+use_private_prefix "$work/prefix" || exit
 start_xvfb 1280x800
-if ! timeout 120 "$wine64" wineboot -i >/dev/null 2>&1; then
-  echo "SKIP: wine cannot start"
-  exit 77
-fi
 "$wine64" "$program"
