@@ -1,6 +1,7 @@
 #include "core/call_ui/dial_input.h"
 
 #include "core/l10n/translation.h"
+#include "core/sip/call_target.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ DialEdit filterDialEdit(const DialEdit &edit) {
   const QString latin = toLatinDigits(edit.text);
   const int caret = std::clamp(edit.caret, 0, int(latin.size()));
   DialEdit out;
-  for (int i = 0; i < latin.size(); ++i) {
+  for (int i = 0; i < latin.size() && out.text.size() < kMaxTargetLength; ++i) {
     if (!keeps(latin.at(i))) continue;
     out.text.append(latin.at(i));
     if (i < caret) ++out.caret;

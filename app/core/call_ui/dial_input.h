@@ -1,6 +1,7 @@
 #pragma once
 // What the dial field keeps of what the user types or pastes: Persian and Arabic-Indic digits
-// become ASCII digits, then only characters of "[0-9*#+a-zA-Z._@:-]" stay.
+// become ASCII digits, then only characters of "[0-9*#+a-zA-Z._@:-]" stay, and of those no more
+// than the longest target (kMaxTargetLength).
 
 #include <QString>
 

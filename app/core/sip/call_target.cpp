@@ -11,6 +11,11 @@ QString stripAliasPrefix(const QString &number) {
   return number.mid(match.capturedLength());
 }
 
+QString targetHead(const QString &target) {
+  constexpr int kShown = 20;
+  return target.size() <= kShown ? target : target.left(kShown) + QStringLiteral("…");
+}
+
 QString callTarget(const QString &target, const QString &domain) {
   if (target.startsWith(QLatin1String("sip:")) || target.contains(QLatin1Char('@'))) return target;
   return QStringLiteral("sip:") + target + QLatin1Char('@') + domain;

@@ -12,4 +12,12 @@ QString stripAliasPrefix(const QString &number);
 // A target that neither starts with "sip:" nor contains "@" becomes sip:<target>@<domain>.
 QString callTarget(const QString &target, const QString &domain);
 
+// The longest target a call or a transfer may have, and the longest text the dial field and the
+// dial history keep: a SIP address of "sip:", a user part of 64 characters, "@" and a host name
+// of 253. A phone number with its prefixes or a feature code is far shorter.
+inline constexpr int kMaxTargetLength = 4 + 64 + 1 + 253;
+
+// The beginning of a target too long to show whole, for the log line that refuses it.
+QString targetHead(const QString &target);
+
 }  // namespace tavu

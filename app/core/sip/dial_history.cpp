@@ -1,5 +1,6 @@
 #include "core/sip/dial_history.h"
 
+#include "core/sip/call_target.h"
 #include "core/sip/sip_providers.h"
 #include "core/storage/private_files.h"
 
@@ -19,7 +20,7 @@ QStringList readDialHistory(const QString &path) {
   if (!document.isArray()) return {};
   QStringList entries;
   for (const auto &item : document.array())
-    if (item.isString()) entries.append(item.toString());
+    if (item.isString() && item.toString().size() <= kMaxTargetLength) entries.append(item.toString());
   return entries;
 }
 
@@ -40,7 +41,7 @@ QStringList DialHistory::build(state::Ref &ref) {
 
 void DialHistory::add(const QString &number) {
   const auto trimmed = number.trimmed();
-  if (trimmed.isEmpty()) return;
+  if (trimmed.isEmpty() || trimmed.size() > kMaxTargetLength) return;
   QStringList next{trimmed};
   for (const auto &entry : state())
     if (entry != trimmed) next.append(entry);

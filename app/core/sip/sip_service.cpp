@@ -22,6 +22,13 @@ using sipua::CallState;
 using sipua::RegistrationState;
 using sipua::TransportState;
 
+// Why a target longer than any number or SIP address is refused before it reaches a line: an
+// INVITE or REFER that long makes the proxy close the connection, which cuts the line's calls.
+QString tooLong(const QString &target) {
+  return targetHead(target) + QStringLiteral(": too long for a number or SIP address (") + QString::number(target.size()) +
+         QStringLiteral(" characters)");
+}
+
 sipua::UaSettings settingsFor(const SipAccount &account) {
   sipua::UaSettings settings;
   settings.webSocketUrl = QUrl(account.wssUrl);
@@ -312,6 +319,10 @@ CallInfo *SipService::listed(const QString &callId) {
 }
 
 bool SipService::call(const QString &target, std::optional<std::int64_t> lineId) {
+  if (target.size() > kMaxTargetLength) {
+    log(QStringLiteral("Cannot call ") + tooLong(target));
+    return false;
+  }
   LinePtr line;
   if (lineId) {
     line = lineOf(*lineId);
@@ -472,6 +483,10 @@ void SipService::transfer(const QString &callId, const QString &target) {
   const auto call = agentCalls_.value(callId);
   const auto line = callLines_.value(callId);
   if (!call || !line) return;
+  if (target.size() > kMaxTargetLength) {
+    log(QStringLiteral("Cannot transfer to ") + tooLong(target));
+    return;
+  }
   const auto sipTarget = callTarget(target, line->account().domain);
   log(QStringLiteral("Transferring to ") + sipTarget);
   call->refer(sipTarget);

@@ -3,6 +3,7 @@
 #include "core/audio/sound_providers.h"
 #include "core/call_ui/dialer_providers.h"
 #include "core/l10n/translation.h"
+#include "core/sip/call_target.h"
 
 namespace tavu {
 
@@ -47,6 +48,7 @@ void DialPadModel::setCallAction(const QJSValue &action) {
 }
 
 void DialPadModel::append(const QString &character) {
+  if (controller_->text().size() + character.size() > kMaxTargetLength) return;
   setRecall(-1);
   setNumber(controller_->text() + character);
 }

@@ -5,6 +5,7 @@
 #include "core/call_ui/dial_input.h"
 #include "core/call_ui/press_hold.h"
 #include "core/l10n/language.h"
+#include "core/sip/call_target.h"
 #include "platform/state/clock_provider.h"
 #include "platform/timing/testing/manual_clock.h"
 #include "tests/suites/test_suite.h"
@@ -38,6 +39,10 @@ class DialInputTest : public QObject {
     QTest::newRow("feature code") << "*97#" << 4 << "*97#" << 4;
     QTest::newRow("slashes, tabs and other scripts") << QString::fromUtf16(u"12/34\t\u0627") << 7 << "1234" << 4;
     QTest::newRow("caret beyond the end") << "12 3" << 99 << "123" << 3;
+    QTest::newRow("a paste longer than a SIP address can be keeps what fits")
+        << QString(25000, u'1') << 25000 << QString(kMaxTargetLength, u'1') << int(kMaxTargetLength);
+    QTest::newRow("what does not fit goes, wherever the caret is")
+        << QStringLiteral("12") + QString(kMaxTargetLength, u'3') << 1 << QStringLiteral("12") + QString(kMaxTargetLength - 2, u'3') << 1;
   }
   void filtersTypedAndPastedText() {
     QFETCH(QString, typed);

@@ -1,6 +1,7 @@
 // The call half of SipService: CallInfo from the agents' events, the busy rule, placing and the
 // in-call actions, and the removal of ended calls.
 
+#include "core/sip/call_target.h"
 #include "engine_fixture.h"
 #include "tests/suites/test_metatypes.h"
 #include "tests/suites/test_suite.h"
@@ -204,6 +205,12 @@ class SipCallsTest : public QObject {
     QTest::newRow("chosen line unregistered, another registered")
         << "1001" << 1 << false << false << "" << "Cannot call 1001: not registered";
     QTest::newRow("unknown line") << "1001" << 9 << true << false << "" << "Cannot call 1001: not registered";
+    QTest::newRow("longest target") << QString(kMaxTargetLength, u'1') << 0 << true << true
+                                    << "sip:" + QString(kMaxTargetLength, u'1') + "@pbx.example.test"
+                                    << "Calling sip:" + QString(kMaxTargetLength, u'1') + "@pbx.example.test on Office";
+    QTest::newRow("longer than a number or SIP address can be: refused before anything is sent")
+        << QString(25000, u'1') << 0 << true << false << ""
+        << QStringLiteral("Cannot call 11111111111111111111…: too long for a number or SIP address (25000 characters)");
   }
   void placing() {
     QFETCH(QString, target);
@@ -285,6 +292,11 @@ class SipCallsTest : public QObject {
                                      QStringLiteral("refer sip:1005@pbx.example.test")}));
     QCOMPARE(f.logs.last(), QStringLiteral("Transferring to sip:1005@pbx.example.test"));
     QCOMPARE(f.published.size(), 4);  // hold, mute, unmute, unhold; transfer changes nothing
+    // A target longer than any number or SIP address is refused before a REFER is sent.
+    f.service->transfer(QStringLiteral("in-1"), QString(kMaxTargetLength + 1, u'5'));
+    QCOMPARE(call->ops.size(), 7);
+    QCOMPARE(f.logs.last(), QStringLiteral("Cannot transfer to 55555555555555555555…: too long for a number or SIP address (%1 characters)")
+                                .arg(kMaxTargetLength + 1));
     QCOMPARE(f.only().phase, CallPhase::active);
   }
 

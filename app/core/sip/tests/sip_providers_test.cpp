@@ -2,6 +2,7 @@
 // the dial history and its file, and the end-reason texts.
 
 #include "core/l10n/translation.h"
+#include "core/sip/call_target.h"
 #include "core/sip/ended_text.h"
 #include "core/sip/sip_providers.h"
 #include "engine_fixture.h"
@@ -143,6 +144,8 @@ class SipProvidersTest : public QObject {
     for (int i = 50; i >= 1; --i) full.append(QString::number(1000 + i));
     QStringList dropped = QStringList{"2000"} + full.mid(0, 49);
     QTest::newRow("51st drops the oldest") << full << "2000" << dropped;
+    QTest::newRow("longer than a number or SIP address can be: not kept")
+        << QStringList{"1002"} << QString(kMaxTargetLength + 1, u'1') << QStringList{"1002"};
   }
   void historyAdd() {
     QFETCH(QStringList, before);
@@ -164,6 +167,8 @@ class SipProvidersTest : public QObject {
     QTest::newRow("not an array") << QByteArray(R"({"numbers":["1003"]})") << QStringList{};
     QTest::newRow("not JSON") << QByteArray("10031002") << QStringList{};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("an entry longer than a SIP address can be is skipped")
+        << QByteArray("[\"1003\",\"" + QByteArray(25000, '1') + "\",\"1002\"]") << QStringList{"1003", "1002"};
   }
   void historyLoad() {
     QFETCH(QByteArray, file);

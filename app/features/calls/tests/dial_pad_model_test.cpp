@@ -6,6 +6,7 @@
 
 #include "core/audio/sound_providers.h"
 #include "core/call_ui/dialer_providers.h"
+#include "core/sip/call_target.h"
 #include "platform/audio/testing/fake_audio_player.h"
 
 #include <QJSEngine>
@@ -108,6 +109,20 @@ class DialPadModelTest : public QObject {
     QCOMPARE(pad.controller()->text(), text);
     QCOMPARE(js.globalObject().property(QStringLiteral("placed")).toVariant().toStringList(), calls);
     QCOMPARE(pad.recallPosition(), recall);
+  }
+
+  // The keys and type-to-dial append nothing beyond the longest target.
+  void appendingStopsAtTheLongestTarget() {
+    DialPadModel pad;
+    pad.attach(*c);
+    const QString longest(kMaxTargetLength, u'1');
+    pad.controller()->setNumber(longest);
+    pad.append(QStringLiteral("2"));
+    c->read(dialerInputProvider)->type(QStringLiteral("3"));
+    QCOMPARE(pad.controller()->text(), longest);
+    pad.backspace();
+    pad.append(QStringLiteral("2"));
+    QCOMPARE(pad.controller()->text(), longest.chopped(1) + QLatin1Char('2'));
   }
 
   void callButtonState_data() {
