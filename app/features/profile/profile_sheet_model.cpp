@@ -21,11 +21,18 @@ QString unusablePhoto() { return tavu::uiText(QStringLiteral("The photo could no
 }  // namespace
 
 QString limitDisplayName(const QString &text) {
-  qsizetype end = 0;
-  for (int points = 0; end < text.size() && points < kDisplayNameLimit; ++points) {
-    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+  QString line;
+  line.reserve(text.size());
+  for (const QChar c : text) {
+    const QChar::Category category = c.category();
+    if (category != QChar::Other_Control && category != QChar::Separator_Line && category != QChar::Separator_Paragraph)
+      line.append(c);
   }
-  return text.left(end);
+  qsizetype end = 0;
+  for (int points = 0; end < line.size() && points < kDisplayNameLimit; ++points) {
+    end += line.at(end).isHighSurrogate() && end + 1 < line.size() && line.at(end + 1).isLowSurrogate() ? 2 : 1;
+  }
+  return line.left(end);
 }
 
 QList<ProfileLine> profileLines(const QList<LineRegistration> &lines) {

@@ -22,7 +22,8 @@ namespace tavu {
 // The most a display name holds, in Unicode code points (a character beyond the Basic
 // Multilingual Plane counts once and is never cut in half).
 inline constexpr int kDisplayNameLimit = 64;
-// `text` cut to kDisplayNameLimit code points.
+// `text` as the name field keeps it: one line, so without control characters (line breaks, tabs,
+// NUL, ...) and without line and paragraph separators, then cut to kDisplayNameLimit code points.
 QString limitDisplayName(const QString &text);
 
 // One row of "Your lines": the label, the number (or the extension without one), "Ext. " and the

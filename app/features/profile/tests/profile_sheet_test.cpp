@@ -95,7 +95,9 @@ class ProfileSheetTest : public QObject {
  private slots:
   void initTestCase() { Toasts::instance().attachHost(); }
 
-  void theNameKeepsSixtyFourCodePoints_data() {
+  // The field keeps one line of at most 64 code points: control characters and line breaks go
+  // as it takes them, before the count.
+  void theNameIsOneLineOfSixtyFourCodePoints_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // beyond the Basic Multilingual Plane
@@ -106,8 +108,16 @@ class ProfileSheetTest : public QObject {
     QTest::newRow("64 letters and a face") << a64 + face << a64;
     QTest::newRow("63 letters and two faces: no face cut in half") << a63 + face + face << a63 + face;
     QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("line breaks, a tab and NUL dropped")
+        << QStringLiteral("Sara\nAhmadi\r\n\t") + QChar(u'\0') + QStringLiteral("x") << QStringLiteral("SaraAhmadix");
+    QTest::newRow("line and paragraph separators, DEL and a C1 control dropped")
+        << QString::fromUtf16(u"a\u2028b\u2029c\u007Fd\u0085e") << QStringLiteral("abcde");
+    QTest::newRow("what goes does not count toward the 64") << a63 + QStringLiteral("\n\n") + QStringLiteral("bc")
+                                                         << a63 + QLatin1Char('b');
+    QTest::newRow("a zero-width non-joiner stays") << QString::fromUtf16(u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645")
+                                                  << QString::fromUtf16(u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645");
   }
-  void theNameKeepsSixtyFourCodePoints() {
+  void theNameIsOneLineOfSixtyFourCodePoints() {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QCOMPARE(limitDisplayName(typed), kept);
