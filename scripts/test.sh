@@ -24,13 +24,24 @@ export TAVU_TREE_BUILT="$PWD/build/asan/tree-built"
 rm -f "$TAVU_TREE_BUILT"
 rest_build_log="build/asan-rest-build.log"
 fuzz_build_log="build/fuzz-build.log"
+windows_build_log="build/windows-build.log"
+windows_built="build/windows-built"
+rm -f "$windows_built"
 (
   if nice -n 19 cmake --build --preset asan -j "$cores" >"$rest_build_log" 2>&1; then
     echo built >"$TAVU_TREE_BUILT"
   else
     echo failed >"$TAVU_TREE_BUILT"
   fi
-  (cmake --preset fuzz && nice -n 19 cmake --build --preset fuzz -j "$cores") >"$fuzz_build_log" 2>&1
+  fuzz=0
+  (cmake --preset fuzz && nice -n 19 cmake --build --preset fuzz -j "$cores") >"$fuzz_build_log" 2>&1 || fuzz=$?
+  # The Windows program, where this machine has its SDK (scripts/windows/ci.sh).
+  if nice -n 19 bash scripts/windows/ci.sh build >"$windows_build_log" 2>&1; then
+    echo built >"$windows_built"
+  else
+    echo failed >"$windows_built"
+  fi
+  exit "$fuzz"
 ) &
 builds=$!
 tests=0
@@ -55,3 +66,10 @@ for fuzz in scripts/fuzz-*.sh; do
   fuzzers+=("$!")
 done
 for fuzzer in "${fuzzers[@]}"; do wait "$fuzzer"; done
+
+if [[ "$(cat "$windows_built")" != built ]]; then
+  tail -n 60 "$windows_build_log"
+  echo "the Windows program did not build" >&2
+  exit 1
+fi
+bash scripts/windows/ci.sh smoke

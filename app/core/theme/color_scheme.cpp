@@ -1,9 +1,8 @@
 #include "core/theme/color_scheme.h"
 
-#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
-#include <QProcess>
+#include <QSettings>
 #else
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,14 +12,11 @@
 
 namespace tavu {
 
-std::optional<Brightness> parseAppsUseLightTheme(int exitCode, const QString &output) {
-  static const QRegularExpression number(QStringLiteral("AppsUseLightTheme\\s+REG_DWORD\\s+0x([0-9a-fA-F]+)"));
-  const QRegularExpressionMatch match = number.match(output);
-  if (exitCode != 0 || !match.hasMatch()) return std::nullopt;
+std::optional<Brightness> brightnessFromAppsUseLightTheme(const QVariant &value) {
   bool ok = false;
-  const uint value = match.captured(1).toUInt(&ok, 16);
-  if (!ok) return std::nullopt;
-  return value == 0 ? Brightness::dark : Brightness::light;
+  const qlonglong number = value.toLongLong(&ok);
+  if (!value.isValid() || !ok) return std::nullopt;
+  return number == 0 ? Brightness::dark : Brightness::light;
 }
 
 Brightness brightnessFromPortalScheme(uint value) { return value == 1 ? Brightness::dark : Brightness::light; }
@@ -32,14 +28,11 @@ class PlatformColorScheme : public SystemColorScheme {
  public:
   PlatformColorScheme() {
 #ifdef Q_OS_WIN
-    QProcess process;
-    process.start(QStringLiteral("reg"),
-                  {QStringLiteral("query"), QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-                   QStringLiteral("/v"), QStringLiteral("AppsUseLightTheme")});
-    if (process.waitForFinished(2000)) {
-      brightness_ = parseAppsUseLightTheme(process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()))
-                        .value_or(Brightness::light);
-    }
+    const QSettings personalize(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
+    brightness_ = brightnessFromAppsUseLightTheme(personalize.value(QStringLiteral("AppsUseLightTheme")))
+                      .value_or(Brightness::light);
 #else
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
@@ -65,11 +58,13 @@ class PlatformColorScheme : public SystemColorScheme {
   Brightness brightness() const override { return brightness_; }
 
  private slots:
+#ifndef Q_OS_WIN
   void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value) {
     if (group == u"org.freedesktop.appearance" && key == u"color-scheme") {
       update(brightnessFromPortalScheme(value.variant().toUInt()));
     }
   }
+#endif
 
  private:
   void update(Brightness brightness) {

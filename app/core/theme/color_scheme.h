@@ -7,13 +7,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
 namespace tavu {
 
-// "AppsUseLightTheme    REG_DWORD    0x0" is dark, 0x1 light; nothing when the value is missing.
-std::optional<Brightness> parseAppsUseLightTheme(int exitCode, const QString &output);
+// The registry's DWORD "AppsUseLightTheme": 0 is dark, any other number light; nothing when the
+// value is missing or not a number.
+std::optional<Brightness> brightnessFromAppsUseLightTheme(const QVariant &value);
 // The portal's value: 1 prefers dark; 0 (no preference) and 2 (prefers light) are light.
 Brightness brightnessFromPortalScheme(uint value);
 

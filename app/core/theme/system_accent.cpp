@@ -5,11 +5,9 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
-#include <QProcess>
-#include <qcoro/qcoroprocess.h>
+#include <QSettings>
 #else
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -47,30 +45,20 @@ std::optional<QColor> colorFromPortalReply(const QDBusMessage &reply) {
 
 }  // namespace
 
-std::optional<QColor> parseRegAccentOutput(int exitCode, const QString &output) {
-  static const QRegularExpression number(QStringLiteral("0x([0-9a-fA-F]+)"));
-  const QRegularExpressionMatch match = number.match(output);
-  if (exitCode != 0 || !match.hasMatch()) return std::nullopt;
+std::optional<QColor> accentFromDwmValue(const QVariant &value) {
   bool ok = false;
-  const qulonglong value = match.captured(1).toULongLong(&ok, 16);
-  if (!ok || value > 0xFFFFFFFFull) return std::nullopt;
-  const int red = int(value & 0xFF);
-  const int green = int((value >> 8) & 0xFF);
-  const int blue = int((value >> 16) & 0xFF);
-  return QColor(red, green, blue);
+  const qlonglong number = value.toLongLong(&ok);
+  // The toolkit hands a DWORD over as a signed 32-bit number.
+  if (!value.isValid() || !ok || number < INT32_MIN || number > UINT32_MAX) return std::nullopt;
+  const quint32 bits = quint32(number);
+  return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
 QCoro::Task<std::optional<QColor>> readSystemAccent() {
   try {
 #ifdef Q_OS_WIN
-    QProcess process;
-    process.start(QStringLiteral("reg"), {QStringLiteral("query"), QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\DWM"),
-                                          QStringLiteral("/v"), QStringLiteral("AccentColor")});
-    auto coProcess = qCoro(process);
-    if (!co_await coProcess.waitForStarted()) co_return std::nullopt;
-    co_await coProcess.waitForFinished();
-    if (process.exitStatus() != QProcess::NormalExit) co_return std::nullopt;
-    co_return parseRegAccentOutput(process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()));
+    const QSettings dwm(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM"), QSettings::NativeFormat);
+    co_return accentFromDwmValue(dwm.value(QStringLiteral("AccentColor")));
 #else
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) co_return std::nullopt;

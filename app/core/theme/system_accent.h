@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariant>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,12 +18,12 @@
 
 namespace tavu {
 
-// The colour in the output of `reg query HKCU\Software\Microsoft\Windows\DWM /v AccentColor`:
-// the first "0x" number, stored as 0xAABBGGRR (the alpha is ignored); nothing when the tool
-// failed, printed no number, or the number does not fit in 32 bits.
-std::optional<QColor> parseRegAccentOutput(int exitCode, const QString &output);
+// The colour of the registry value HKCU\Software\Microsoft\Windows\DWM "AccentColor" as the
+// toolkit reads it: a DWORD stored as 0xAABBGGRR (the alpha is ignored); nothing when the value is
+// missing or not a number that fits in 32 bits.
+std::optional<QColor> accentFromDwmValue(const QVariant &value);
 
-// Reads the system's accent colour, or nothing. On Windows through `reg`; on Linux through the
+// Reads the system's accent colour, or nothing. On Windows from the registry; on Linux through the
 // desktop portal's "accent-color" where the desktop offers one; elsewhere nothing.
 using SystemAccentReader = std::function<QCoro::Task<std::optional<QColor>>()>;
 QCoro::Task<std::optional<QColor>> readSystemAccent();

@@ -63,27 +63,22 @@ class SystemAccentTest : public QObject {
     reads_ = 0;
   }
 
-  void parseRegOutput_data() {
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("output");
+  void accentFromRegistry_data() {
+    QTest::addColumn<QVariant>("value");
     QTest::addColumn<std::optional<QColor>>("expected");
-    const QString line = QStringLiteral("\r\nHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM\r\n"
-                                        "    AccentColor    REG_DWORD    0x%1\r\n\r\n");
-    QTest::newRow("AABBGGRR") << 0 << line.arg(u"ff9d5a00"_qs) << std::optional<QColor>(QColor(0x00, 0x5A, 0x9D));
-    QTest::newRow("alpha ignored") << 0 << line.arg(u"009D5A00"_qs) << std::optional<QColor>(QColor(0x00, 0x5A, 0x9D));
-    QTest::newRow("short number") << 0 << line.arg(u"ff"_qs) << std::optional<QColor>(QColor(0xFF, 0, 0));
-    QTest::newRow("missing value, exit code 1")
-        << 1 << u"ERROR: The system was unable to find the specified registry key or value."_qs
-        << std::optional<QColor>();
-    QTest::newRow("number but failed") << 1 << line.arg(u"ff9d5a00"_qs) << std::optional<QColor>();
-    QTest::newRow("no number") << 0 << u"AccentColor REG_DWORD"_qs << std::optional<QColor>();
-    QTest::newRow("does not fit") << 0 << line.arg(u"1ff9d5a00"_qs) << std::optional<QColor>();
+    // The toolkit reads a DWORD as a signed 32-bit number: 0xff9d5a00 arrives negative.
+    QTest::newRow("AABBGGRR, read signed") << QVariant(qint32(0xff9d5a00u)) << std::optional<QColor>(QColor(0x00, 0x5A, 0x9D));
+    QTest::newRow("AABBGGRR, unsigned") << QVariant(quint32(0xff9d5a00u)) << std::optional<QColor>(QColor(0x00, 0x5A, 0x9D));
+    QTest::newRow("alpha ignored") << QVariant(qint32(0x009D5A00)) << std::optional<QColor>(QColor(0x00, 0x5A, 0x9D));
+    QTest::newRow("small number") << QVariant(0xff) << std::optional<QColor>(QColor(0xFF, 0, 0));
+    QTest::newRow("missing value") << QVariant() << std::optional<QColor>();
+    QTest::newRow("not a number") << QVariant(u"blue"_qs) << std::optional<QColor>();
+    QTest::newRow("does not fit") << QVariant(qlonglong(0x1ff9d5a00ll)) << std::optional<QColor>();
   }
-  void parseRegOutput() {
-    QFETCH(int, exitCode);
-    QFETCH(QString, output);
+  void accentFromRegistry() {
+    QFETCH(QVariant, value);
     QFETCH(std::optional<QColor>, expected);
-    const auto color = tavu::parseRegAccentOutput(exitCode, output);
+    const auto color = tavu::accentFromDwmValue(value);
     QCOMPARE(color.has_value(), expected.has_value());
     if (expected) QCOMPARE(color->rgba(), expected->rgba());
   }

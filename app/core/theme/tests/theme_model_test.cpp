@@ -57,20 +57,17 @@ class ThemeModelTest : public QObject {
   }
 
   void appsUseLightTheme_data() {
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("output");
+    QTest::addColumn<QVariant>("value");
     QTest::addColumn<std::optional<tavu::Brightness>>("expected");
-    QTest::newRow("dark") << 0 << u"    AppsUseLightTheme    REG_DWORD    0x0\r\n"_qs
-                          << std::optional(tavu::Brightness::dark);
-    QTest::newRow("light") << 0 << u"    AppsUseLightTheme    REG_DWORD    0x1\r\n"_qs
-                           << std::optional(tavu::Brightness::light);
-    QTest::newRow("missing") << 1 << u"ERROR: unable to find"_qs << std::optional<tavu::Brightness>();
+    QTest::newRow("dark") << QVariant(0) << std::optional(tavu::Brightness::dark);
+    QTest::newRow("light") << QVariant(1) << std::optional(tavu::Brightness::light);
+    QTest::newRow("missing") << QVariant() << std::optional<tavu::Brightness>();
+    QTest::newRow("not a number") << QVariant(u"dark"_qs) << std::optional<tavu::Brightness>();
   }
   void appsUseLightTheme() {
-    QFETCH(int, exitCode);
-    QFETCH(QString, output);
+    QFETCH(QVariant, value);
     QFETCH(std::optional<tavu::Brightness>, expected);
-    QCOMPARE(tavu::parseAppsUseLightTheme(exitCode, output), expected);
+    QCOMPARE(tavu::brightnessFromAppsUseLightTheme(value), expected);
   }
 
   void portalScheme() {
