@@ -6,8 +6,9 @@
 # while the tray icon stays; the probe calls: a 380 x 74 strip appears 16 px in from the top-right
 # corner of the work area, always on top, without a taskbar entry, and the focus stays with the
 # window that had it; Answer in the strip connects the call (the probe hears the program) and the
-# strip stays; the probe hangs up: the strip goes back to the tray. The tray's menu
-# "Quit Tavu" ends the program within 4 s and the session stays saved. Screenshots of each step.
+# strip stays; the probe hangs up: the strip goes back to the tray, and the tray's "Show Tavu"
+# brings the window back at the size it had before the call. The tray's menu "Quit Tavu" ends the
+# program within 4 s and the session stays saved. Screenshots of each step.
 #
 #   desktop_shell.sh <tavu program> <artefacts folder> <tavu-phone-system program> <tavu-sip-probe program>
 set -euo pipefail
@@ -79,6 +80,7 @@ for w in $(xdotool search --onlyvisible --name '^Tavu$'); do
   (( $(geometry "$w" | cut -d' ' -f3) > 200 )) && window="$w"
 done
 [[ -n "$window" ]] || fail "no main window"
+size_before="$(geometry "$window" | cut -d' ' -f3,4)"
 shoot desktop_1_signed_in
 
 # 2. Close the window: it is unmapped and off the taskbar, the program and its tray icon stay.
@@ -130,10 +132,21 @@ on_taskbar "$window" && fail "the window back in the tray is on the taskbar"
 [[ "$(xdotool getwindowfocus)" == "$focus_before" ]] || fail "leaving the banner moved the focus"
 shoot desktop_5_back_in_tray
 
-# 6. The tray's "Quit Tavu": the program ends within 4 s; the session stays saved.
-# The tray (28 px high, left-aligned at the bottom, below the work area) holds only our icon.
-xdotool mousemove "$((area_x + 12))" "$((area_y + area_h + 14))" click 1
-shoot desktop_6_tray_menu
+# The tray (28 px high, left-aligned at the bottom, below the work area) holds only our icon; its
+# menu ends with "Show Tavu", a separator and "Quit Tavu".
+tray_menu() { xdotool mousemove "$((area_x + 12))" "$((area_y + area_h + 14))" click 1; sleep 0.5; }
+
+# 6. The tray's "Show Tavu": the window is back at the size it had before the call.
+tray_menu
+xdotool key Up Up Return
+wait_until 50 mapped "$window" || fail "Show Tavu did not bring the window back"
+sized() { [[ "$(geometry "$window" | cut -d' ' -f3,4)" == "$size_before" ]]; }
+wait_until 30 sized || fail "the window came back at $(geometry "$window" | cut -d' ' -f3,4), not $size_before"
+shoot desktop_6_shown_again
+
+# 7. The tray's "Quit Tavu": the program ends within 4 s; the session stays saved.
+tray_menu
+shoot desktop_7_tray_menu
 started=$(date +%s%N)
 xdotool key Up Return
 for _ in $(seq 1 40); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done

@@ -190,6 +190,11 @@ void DesktopShell::_enterBanner() {
 
 void DesktopShell::_leaveBanner(bool restore) {
   platform::WindowManager &w = window();
+  const bool backToTray = restore && wasHidden_;
+  // Back to the tray: hidden first, then given its size. A size asked of a window that is being
+  // unmapped can be lost on the way (the window manager drops it), and the window would come
+  // back with the strip's width; a hidden window keeps what it is given for when it is shown.
+  if (backToTray) w.hide();
   // The full screen before the window grows again: never the strip in a full-size window.
   setMode(DesktopMode::Full);
   w.setAlwaysOnTop(false);
@@ -198,8 +203,7 @@ void DesktopShell::_leaveBanner(bool restore) {
   w.setMaximumSize(kFullMaximumSize);
   w.setMinimumSize(kFullMinimumSize);
   if (savedBounds_) w.setBounds(*savedBounds_);
-  // Bounds and limits first: a hidden or minimised window keeps them for when it comes back.
-  const bool backToTray = restore && wasHidden_;
+  // Bounds and limits before a minimise: a minimised window keeps them for when it comes back.
   if (wasMaximized_) {
     if (backToTray) {
       maximizeOnShow_ = true;
@@ -207,11 +211,7 @@ void DesktopShell::_leaveBanner(bool restore) {
       w.maximize();
     }
   }
-  if (backToTray) {
-    w.hide();
-  } else if (restore && wasMinimized_) {
-    w.minimize();
-  }
+  if (!backToTray && restore && wasMinimized_) w.minimize();
   if (!restore) {
     showWindow();
   } else if (backToTray) {

@@ -155,9 +155,10 @@ class DesktopShellTest : public QObject {
     QCOMPARE(run.window().minimumSize, QSize(360, 600));
     QCOMPARE(run.window().maximumSize, QSize(10000, 10000));
     QCOMPARE(run.window().geometry, kFullBounds);
-    QVERIFY(run.indexOf(boundsOp(kFullBounds)) >= 0);
-    QVERIFY(run.indexOf(boundsOp(kFullBounds)) < run.indexOf(QStringLiteral("hide")));
-    QVERIFY(run.indexOf(QStringLiteral("setMinimumSize 360x600")) < run.indexOf(QStringLiteral("hide")));
+    // Hidden first, then sized: a size asked while the window is being unmapped can be lost.
+    QVERIFY(run.indexOf(QStringLiteral("hide")) >= 0);
+    QVERIFY(run.indexOf(QStringLiteral("hide")) < run.indexOf(boundsOp(kFullBounds)));
+    QVERIFY(run.indexOf(QStringLiteral("hide")) < run.indexOf(QStringLiteral("setMinimumSize 360x600")));
   }
 
   // Minimised during a call: the banner, restored from the minimised state; the call ends: the
