@@ -12,8 +12,11 @@ Item {
 
     property var keyAction: function (character) {}
     property var zeroHoldAction: null
+    // A screen short of height may ask for smaller keys and rows closer together.
+    property real keySize: CallMetrics.keySize
+    property real rowSpacing: Theme.sizes.gapMedium
 
-    implicitWidth: 3 * CallMetrics.keySize + 2 * grid.columnSpacing
+    implicitWidth: 3 * root.keySize + 2 * grid.columnSpacing
     implicitHeight: grid.implicitHeight
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
@@ -25,8 +28,8 @@ Item {
         id: grid
         anchors.horizontalCenter: parent.horizontalCenter
         columns: 3
-        columnSpacing: Math.max(0, (root.width - 3 * CallMetrics.keySize) / 2)
-        rowSpacing: Theme.sizes.gapMedium
+        columnSpacing: Math.max(0, (root.width - 3 * root.keySize) / 2)
+        rowSpacing: root.rowSpacing
 
         Repeater {
             model: keys
@@ -35,8 +38,8 @@ Item {
                 required property string character
                 required property string letters
                 objectName: "key_" + key.character
-                width: CallMetrics.keySize
-                height: CallMetrics.keySize
+                width: root.keySize
+                height: root.keySize
                 focusPolicy: Qt.NoFocus
                 holdable: key.character === "0" && root.zeroHoldAction !== null && root.zeroHoldAction !== undefined
                 Accessible.name: key.character

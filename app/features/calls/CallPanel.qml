@@ -13,6 +13,20 @@ Item {
     id: root
 
     required property CallViewModel model
+    // The height the owner shows without scrolling (0: not known). With a tray open the panel fits
+    // into it from the window's smallest height up: the caller moves beside a small avatar, the
+    // gaps narrow and, only where that is still too little, the keypad's keys shrink.
+    property real availableHeight: 0
+
+    readonly property bool compact: root.model.tray !== CallViewModel.None
+    readonly property real gap: root.compact ? Theme.sizes.gapMedium : Theme.sizes.gapLarge
+    // Everything of the open keypad tray's panel but its four rows of keys.
+    readonly property real besideKeys: header.height + 3 * root.gap + tonesText.height + keypadTray.spacing
+                                       + 3 * trayKeypad.rowSpacing + toggles.height + hangup.height
+    readonly property real keySize: root.availableHeight > 0
+        ? Math.max(Theme.sizes.callToggle * 0.75,
+                   Math.min(CallMetrics.keySize, (root.availableHeight - root.besideKeys) / 4))
+        : CallMetrics.keySize
 
     implicitHeight: content.implicitHeight
 
@@ -140,62 +154,79 @@ Item {
         id: content
         width: root.width
         y: Math.max(0, (root.height - content.implicitHeight) / 2)
-        spacing: Theme.sizes.gapLarge
+        spacing: root.gap
 
-        // Header: the caller, the name, the number when it differs and the status line.
-        Column {
+        // Header: the caller, the name, the number when it differs and the status line; top to
+        // bottom and centred, or with a tray open the texts beside a small avatar.
+        Item {
+            id: header
+            // The avatar at the start of the row: the right in a right-to-left window.
+            readonly property bool mirrored: header.LayoutMirroring.enabled
+            readonly property real besideAvatar: pulse.width + Theme.sizes.gapMedium
             width: parent.width
-            spacing: Theme.sizes.gapSmall
+            height: root.compact ? Math.max(pulse.height, texts.height) : pulse.height + Theme.sizes.gapSmall + texts.height
 
             Pulse {
+                id: pulse
                 objectName: "pulse"
-                anchors.horizontalCenter: parent.horizontalCenter
-                diameter: Theme.sizes.callPulse
-                childDiameter: Theme.sizes.callAvatar
+                x: !root.compact ? (header.width - pulse.width) / 2 : header.mirrored ? header.width - pulse.width : 0
+                y: root.compact ? (header.height - pulse.height) / 2 : 0
+                diameter: root.compact ? Theme.sizes.avatar : Theme.sizes.callPulse
+                childDiameter: root.compact ? Theme.sizes.avatar : Theme.sizes.callAvatar
                 pulsing: root.model.pulsing
 
                 PersonAvatar {
                     anchors.centerIn: parent
-                    size: Theme.sizes.callAvatar
+                    size: pulse.childDiameter
                     name: root.model.name
                     extension: root.model.remoteNumber
                 }
             }
-            L.Text {
-                objectName: "callName"
-                width: parent.width
-                label: root.model.name
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                color: Theme.colors.onSurface
-                font.family: Theme.headlineSmall.family
-                font.pixelSize: Theme.headlineSmall.size
-                font.weight: Theme.headlineSmall.weight
-            }
-            L.Text {
-                objectName: "callNumber"
-                width: parent.width
-                visible: root.model.numberShown
-                label: root.model.remoteNumber
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                color: Theme.colors.onSurfaceVariant
-                font.family: Theme.bodyLarge.family
-                font.pixelSize: Theme.bodyLarge.size
-            }
-            L.Text {
-                objectName: "callStatus"
-                width: parent.width
-                verbatim: true
-                label: root.model.statusLine
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                color: root.model.ended ? Theme.colors.error : Theme.colors.primary
-                font.family: Theme.titleMedium.family
-                font.pixelSize: Theme.titleMedium.size
-                font.weight: Theme.titleMedium.weight
+            Column {
+                id: texts
+                x: root.compact && !header.mirrored ? header.besideAvatar : 0
+                y: root.compact ? (header.height - texts.height) / 2 : pulse.height + Theme.sizes.gapSmall
+                width: root.compact ? header.width - header.besideAvatar : header.width
+                spacing: root.compact ? 0 : Theme.sizes.gapSmall
+                // Beside the avatar the texts start at it, in either writing direction.
+                readonly property int alignment: root.compact ? Text.AlignLeft : Text.AlignHCenter
+
+                L.Text {
+                    objectName: "callName"
+                    width: parent.width
+                    label: root.model.name
+                    horizontalAlignment: texts.alignment
+                    wrapMode: Text.Wrap
+                    maximumLineCount: root.compact ? 1 : 2
+                    elide: Text.ElideRight
+                    color: Theme.colors.onSurface
+                    font.family: Theme.headlineSmall.family
+                    font.pixelSize: Theme.headlineSmall.size
+                    font.weight: Theme.headlineSmall.weight
+                }
+                L.Text {
+                    objectName: "callNumber"
+                    width: parent.width
+                    visible: root.model.numberShown
+                    label: root.model.remoteNumber
+                    horizontalAlignment: texts.alignment
+                    elide: Text.ElideRight
+                    color: Theme.colors.onSurfaceVariant
+                    font.family: Theme.bodyLarge.family
+                    font.pixelSize: Theme.bodyLarge.size
+                }
+                L.Text {
+                    objectName: "callStatus"
+                    width: parent.width
+                    verbatim: true
+                    label: root.model.statusLine
+                    horizontalAlignment: texts.alignment
+                    wrapMode: Text.Wrap
+                    color: root.model.ended ? Theme.colors.error : Theme.colors.primary
+                    font.family: Theme.titleMedium.family
+                    font.pixelSize: Theme.titleMedium.size
+                    font.weight: Theme.titleMedium.weight
+                }
             }
         }
 
@@ -238,7 +269,7 @@ Item {
             objectName: "callControls"
             width: parent.width
             visible: root.model.controls === CallViewModel.InCall
-            spacing: Theme.sizes.gapLarge
+            spacing: root.gap
 
             Item {
                 id: trays
@@ -256,9 +287,10 @@ Item {
                     objectName: "keypadTray"
                     width: parent.width
                     visible: root.model.tray === CallViewModel.Keypad
-                    spacing: Theme.sizes.gapMedium
+                    spacing: Theme.sizes.gapSmall
 
                     L.Text {
+                        id: tonesText
                         objectName: "tonesShown"
                         width: parent.width
                         verbatim: true
@@ -273,8 +305,11 @@ Item {
                         height: Math.max(implicitHeight, Theme.titleLarge.size * Theme.titleLarge.lineHeight)
                     }
                     KeypadGrid {
+                        id: trayKeypad
                         objectName: "trayKeypad"
                         width: parent.width
+                        keySize: root.keySize
+                        rowSpacing: Theme.sizes.gapSmall
                         keyAction: character => root.model.pressKey(character)
                     }
                 }
@@ -383,6 +418,7 @@ Item {
             }
 
             CallButton {
+                id: hangup
                 objectName: "hangupButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 color: Theme.components.callHangUp

@@ -56,7 +56,10 @@ Item {
     }
     Component {
         id: callFace
-        CallPanel { objectName: "callFace" }
+        CallPanel {
+            objectName: "callFace"
+            availableHeight: scroller.height - root.bottomClearance
+        }
     }
     Component {
         id: handheldFace

@@ -39,6 +39,30 @@ Rectangle {
 }
 )";
 
+// The panel as the phone panel gives it the window's height below the title bar.
+const QByteArray kFittedScene = R"(
+import QtQuick
+import Tavu.Calls
+import Tavu.CallUi
+import Tavu.Theme
+Rectangle {
+    id: root
+    property CallViewModel callModel
+    property bool rightToLeft
+    color: Theme.colors.surface
+    LayoutMirroring.enabled: rightToLeft
+    LayoutMirroring.childrenInherit: true
+    CallPanel {
+        objectName: "panel"
+        width: Math.min(parent.width, Theme.sizes.phonePanelWidth)
+        height: parent.height
+        anchors.horizontalCenter: parent.horizontalCenter
+        availableHeight: parent.height
+        model: root.callModel
+    }
+}
+)";
+
 }  // namespace
 
 class CallPanelQmlTest : public QObject {
@@ -164,6 +188,57 @@ class CallPanelQmlTest : public QObject {
     QCOMPARE(transfers.count(), 1);
     QCOMPARE(transfers.at(0).at(0).toString(), QStringLiteral("1002"));
     QCOMPARE(vm->tray(), CallViewModel::Tray::None);
+  }
+
+  // With either tray open the whole panel fits from the window's smallest height (600, less the
+  // title bar's 40) and at its first height (695), in English and in Persian: the caller's name at
+  // the top and Hang up at the bottom are in view.
+  void theOpenTraysFitTheWindow_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<CallViewModel::Tray>("tray");
+    QTest::addColumn<AppLanguage>("language");
+    for (int height : {560, 655})
+      for (auto tray : {CallViewModel::Tray::Keypad, CallViewModel::Tray::Transfer})
+        for (auto language : {AppLanguage::en, AppLanguage::fa})
+          QTest::addRow("%d, %s, %s", height, tray == CallViewModel::Tray::Keypad ? "keypad" : "transfer",
+                        language == AppLanguage::fa ? "fa" : "en")
+              << height << tray << language;
+  }
+  void theOpenTraysFitTheWindow() {
+    QFETCH(int, height);
+    QFETCH(CallViewModel::Tray, tray);
+    QFETCH(AppLanguage, language);
+    setCurrentLanguage(language);
+    emit displayLanguageSignals().changed();
+    vm = std::make_unique<CallViewModel>(callIn(CallPhase::active));
+    vm->attach(f->container);
+    scene = std::make_unique<testing::QuickScene>(QSize{360, height});
+    f->container.attachTo(*scene->view().engine());
+    QVERIFY(scene->load(kFittedScene, {{QStringLiteral("callModel"), QVariant::fromValue(vm.get())},
+                                       {QStringLiteral("rightToLeft"), language == AppLanguage::fa}}));
+    vm->toggleTray(tray);
+    const QString trayName = tray == CallViewModel::Tray::Keypad ? QStringLiteral("keypadTray") : QStringLiteral("transferTray");
+    QQuickItem *trays = scene->find(QStringLiteral("trays"));
+    QTRY_COMPARE(trays->height(), scene->find(trayName)->implicitHeight());
+    const auto rect = [&](const char *name) {
+      QQuickItem *item = scene->find(QString::fromLatin1(name));
+      return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const QRectF window(0, 0, 360, height);
+    // Once laid out (the keys take their size from the header's): everything in the window, and
+    // nothing overlaps: the header above the tray, the tray above the toggles, the toggles above
+    // Hang up, the keys inside the tray.
+    const auto fits = [&] {
+      for (const char *name : {"callName", "callStatus", "trays", "holdToggle", "hangupButton"})
+        if (!window.contains(rect(name))) return false;
+      return rect("callStatus").bottom() <= rect("trays").top() && rect("trays").bottom() <= rect("holdToggle").top() &&
+             rect("holdToggle").bottom() <= rect("hangupButton").top() &&
+             (tray != CallViewModel::Tray::Keypad || rect("key_#").bottom() <= rect("trays").bottom());
+    };
+    QTRY_VERIFY2(fits(), qPrintable(QStringLiteral("name %1, trays %2, hold %3, hang up %4")
+                                        .arg(rect("callName").top()).arg(rect("trays").bottom())
+                                        .arg(rect("holdToggle").top()).arg(rect("hangupButton").bottom())));
+    screenshot(QStringLiteral("fits_%1_%2_%3").arg(height).arg(trayName, language == AppLanguage::fa ? QStringLiteral("fa") : QStringLiteral("en")));
   }
 
   void endedCallShowsNoControls() {
