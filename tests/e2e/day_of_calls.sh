@@ -66,6 +66,8 @@ digits() {
   fi
 }
 [[ "$language" == fa ]] && d='[۰-۹]' || d='[0-9]'
+# What joins the parts of a text: a Persian comma in Persian (a middle dot would read as a zero).
+[[ "$language" == fa ]] && j='، ' || j=' · '
 
 trayer --edge bottom --align left --widthtype pixel --width 120 --heighttype pixel --height 28 \
   --SetDockType true --SetPartialStrut true --transparent false >/dev/null 2>&1 &
@@ -148,7 +150,7 @@ shoot "${day}_2_number_typed"
 press "$(t Call)"
 rings_from 1003 1001 "the dial pad"
 probe_reports 1003 answered || fail "the probe did not answer"
-running_time() { ui match "(.* · )?$d:$d{2} · .*" 2>/dev/null; }
+running_time() { ui match "(.*$j)?$d:$d{2}$j.*" 2>/dev/null; }
 first="$(running_time)" || fail "the call panel shows no running time"
 for _ in $(seq 1 30); do
   now="$(running_time)" || fail "the running time went away"
@@ -200,7 +202,7 @@ hang_up 1003
 # 6. The voicemail card of 1005 calls it back.
 probe_mark 1005
 press "$(t Inbox)"
-press "$(ui match "$(t Voicemail)( · $d+)?")"
+press "$(ui match "$(t Voicemail)($j$d+)?")"
 press "$(t "Call back")"
 rings_from 1005 1001 "the voicemail card's call back"
 shoot "${day}_9_voicemail_call_back"

@@ -142,7 +142,7 @@ void CallViewModel::refreshStatus() {
   const QDateTime now = clock_ ? clock_->now() : call_.answeredAt.value_or(QDateTime());
   const QString status = ended() ? endedRule_(call_) : callStatusText(call_, now);
   QString line = tavu::tr(status);
-  if (!lineLabel_.isEmpty() && !ended()) line += kSeparator + lineLabel_;
+  if (!lineLabel_.isEmpty() && !ended()) line += textJoiner() + lineLabel_;
   if (line == statusLine_) return;
   statusLine_ = line;
   emit statusLineChanged();

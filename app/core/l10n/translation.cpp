@@ -14,6 +14,8 @@ namespace {
 constexpr char16_t kPersianZero = 0x06F0;
 constexpr char16_t kArabicIndicZero = 0x0660;
 const QString kSeparator = QStringLiteral(" \u00B7 ");
+// A Persian comma and a blank: a middle dot beside Persian digits reads as a Persian zero.
+const QString kPersianJoiner = QStringLiteral("\u060C ");
 
 bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 bool isAsciiLetter(QChar c) {
@@ -44,7 +46,7 @@ QString translateToPersian(const QString &text) {
   if (text.contains(kSeparator)) {
     QStringList pieces = text.split(kSeparator);
     for (QString &piece : pieces) piece = translateToPersian(piece);
-    return pieces.join(kSeparator);
+    return pieces.join(kPersianJoiner);
   }
   if (auto result = applyPersianPatterns(text)) return *result;
   return text;
@@ -132,6 +134,10 @@ QString localizeDigits(const QString &text, AppLanguage language) {
   }
   return out;
 }
+
+QString textJoiner(AppLanguage language) { return language == AppLanguage::fa ? kPersianJoiner : kSeparator; }
+
+QString textJoiner() { return textJoiner(currentLanguage()); }
 
 QString tr(const QString &text) {
   const AppLanguage language = currentLanguage();

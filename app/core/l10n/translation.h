@@ -15,8 +15,15 @@ namespace tavu {
 QString tr(const QString &text);
 
 // The English text in `language`: the dictionary, then the trimmed text, then the pieces between
-// " · ", then the patterns; an unknown text stays English. Digits are not touched.
+// " · " (joined again with textJoiner(language)), then the patterns; an unknown text stays
+// English. Digits are not touched.
 QString translate(const QString &text, AppLanguage language);
+
+// What joins the parts of a shown text: " · " in English; in Persian a Persian comma and a blank,
+// since a middle dot beside Persian digits reads as a Persian zero ("· ۱" as "۰۱"). English texts
+// keep " · " until they are translated; parts already translated are joined with this.
+QString textJoiner(AppLanguage language);
+QString textJoiner();  // in currentLanguage()
 
 // The text with its ASCII digits written as Persian digits as far as currentDigits() asks;
 // unchanged unless `language` is Persian.

@@ -51,7 +51,7 @@ LinePickerModel::LinePickerModel(QObject *parent) : state::ViewModel(parent), ch
 QString LinePickerModel::number() const {
   if (!sender_) return {};
   if (lines_.size() < 2) return sender_->shown();
-  return sender_->shown() + QStringLiteral(" · ") + labelled(QStringLiteral("Ext. "), sender_->line.extension);
+  return sender_->shown() + textJoiner() + labelled(QStringLiteral("Ext. "), sender_->line.extension);
 }
 
 bool LinePickerModel::registered() const {

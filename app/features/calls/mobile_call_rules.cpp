@@ -17,7 +17,7 @@ QString mobileCallStatus(const CallInfo &call, const QString &lineLabel, const Q
   } else {
     status = tavu::tr(callStatusText(call, now));
   }
-  return lineLabel.isEmpty() ? status : status + QStringLiteral(" · ") + lineLabel;
+  return lineLabel.isEmpty() ? status : status + textJoiner() + lineLabel;
 }
 
 QList<MobileControl> mobileControls(const CallInfo &call, bool speakerOn) {

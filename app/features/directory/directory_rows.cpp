@@ -20,7 +20,7 @@ QList<DirectoryRow> directoryRows(const DirectoryResult &directory, const QSet<Q
     if (ownExtensions.contains(colleague.extension) || !matchesDirectoryQuery(colleague, query)) continue;
     QString subtitle = tavu::tr(tavu::uiText(QStringLiteral("Ext. ")) + colleague.extension);
     const QString presence = directory.live ? presenceText(colleague, now, zone) : QString();
-    if (!presence.isEmpty()) subtitle += QStringLiteral(" \u00B7 ") + presence;
+    if (!presence.isEmpty()) subtitle += textJoiner() + presence;
     rows.append({colleague.extension, colleague.username, colleague.displayName, colleague.avatarVersion,
                  directory.live ? name(colleague.presence) : QString(), subtitle});
   }

@@ -26,7 +26,6 @@ Q_LOGGING_CATEGORY(lcCallScreen, "tavu.handheld.callscreen")
 namespace tavu {
 namespace {
 
-const QString kSeparator = QStringLiteral(" · ");
 const QString kAppName = QStringLiteral("Tavu");
 
 bool incomingRinging(const std::optional<CallInfo> &call) {
@@ -145,7 +144,7 @@ QCoro::Task<> MobileCallUi::show(CallInfo call) {
   request.id = id;
   request.callerName = name;
   request.appName = kAppName;
-  request.handle = handle.join(kSeparator);
+  request.handle = handle.join(textJoiner());
   request.ringTimeoutMs = kRingTimeoutMs;
   request.missedNotice = true;
   request.missedSubtitle = QStringLiteral("Missed call");
@@ -188,7 +187,7 @@ QCoro::Task<> MobileCallUi::notifyMissed(CallInfo call, QDateTime ringStart) {
   notice.id = missedNoticeId(call.lineId, call.remoteNumber, env_->newId());
   notice.callerName = name;
   notice.appName = kAppName;
-  notice.handle = text.join(kSeparator);
+  notice.handle = text.join(textJoiner());
   notice.missedNotice = true;
   notice.missedSubtitle = tavu::tr(QStringLiteral("Missed call"));
   notice.callBackButton = true;

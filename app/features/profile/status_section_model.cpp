@@ -16,7 +16,7 @@ QString statusSubtitle(const OwnStatusResult &status, const QTimeZone &zone) {
   const QString description = tavu::tr(choice.description);
   if (choice.key == QStringLiteral("available") || status.until < 1) return description;
   const QString time = QDateTime::fromSecsSinceEpoch(status.until, zone).toString(QStringLiteral("HH:mm"));
-  return description + QStringLiteral(" \u00B7 ") + tavu::tr(QStringLiteral("Until")) + QLatin1Char(' ') + tavu::tr(time);
+  return description + textJoiner() + tavu::tr(QStringLiteral("Until")) + QLatin1Char(' ') + tavu::tr(time);
 }
 
 QList<DurationChip> durationChips(int chosenMinutes) {

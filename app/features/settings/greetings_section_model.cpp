@@ -43,7 +43,7 @@ QList<GreetingRow> greetingRows(const QList<MailboxGreetings> &boxes, const QLis
                         tavu::tr(QStringLiteral("Ext. ") + box.mailbox)};
       if (!box.name.isEmpty()) parts << tavu::tr(box.name);
       const bool current = clip.id == greetingClipId(box, kind);
-      rows.append({box, kind, greetingTitle(kind), parts.join(QStringLiteral(" · ")), box.playable(kind),
+      rows.append({box, kind, greetingTitle(kind), parts.join(textJoiner()), box.playable(kind),
                    box.recorded(kind) && ownedBy(lines, box.extension, false), ownedBy(lines, box.extension, true),
                    current, current && clip.loading});
     }

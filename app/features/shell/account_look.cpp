@@ -9,7 +9,6 @@
 namespace tavu {
 namespace {
 
-const QString kDot = QStringLiteral(" \u00B7 ");
 const QColor kReady(0x13, 0x80, 0x4A);
 const QColor kConnecting(0xFF, 0xB4, 0x3A);
 const QColor kFailed(0xD2, 0x3B, 0x3B);
@@ -51,14 +50,14 @@ ChipLook chipLook(const std::optional<SipStatus> &status, const QString &extensi
   }
   if (ownStatus != QStringLiteral("available")) {
     look.color = statusColor(ownStatus);
-    look.lineText = tavu::tr(statusLabel(ownStatus)) + kDot + look.lineText;
+    look.lineText = tavu::tr(statusLabel(ownStatus)) + textJoiner() + look.lineText;
   }
   return look;
 }
 
 QString lineSubtitle(const PhoneLine &line) {
   if (line.number.isEmpty()) return {};
-  const QString text = !line.label.isEmpty() && line.label != line.number ? line.label + kDot + line.number : line.number;
+  const QString text = !line.label.isEmpty() && line.label != line.number ? line.label + textJoiner() + line.number : line.number;
   return localizeDigits(text, currentLanguage());
 }
 

@@ -3,6 +3,7 @@
 // line text with the own status in front, and the menu's rows (the statuses, the lines with their
 // states, the profile and the settings). Texts come back translated for the current language.
 
+#include "core/l10n/translation.h"
 #include "core/session/active_line.h"
 #include "core/sip/sip_status.h"
 
@@ -27,8 +28,8 @@ struct ChipLook {
   QColor color;
   QString lineText;    // "Ext. 1001", or "2 lines"; after the own status's label unless available
   QString stateLabel;  // "Ready", "Connecting", "Offline", or "1 of 2 ready"
-  // The chip's second line: the line text, " · " and the state label.
-  QString detail() const { return lineText + QStringLiteral(" \u00B7 ") + stateLabel; }
+  // The chip's second line: the line text, the joiner of the UI language and the state label.
+  QString detail() const { return lineText + textJoiner() + stateLabel; }
 };
 // `status` is the overall SIP status (none before the first), `lines` the registrable lines with
 // their registration, `ownStatus` the own status key.

@@ -304,7 +304,7 @@ class CallViewModelTest : public QObject {
     auto vm = model(info);
     const QString persian = translate(reason, AppLanguage::fa);
     QVERIFY2(persian != reason, qPrintable(reason));
-    QCOMPARE(vm->statusLine(), translate(QStringLiteral("Call ended"), AppLanguage::fa) + QStringLiteral(" · ") + persian);
+    QCOMPARE(vm->statusLine(), translate(QStringLiteral("Call ended"), AppLanguage::fa) + QString::fromUtf16(u"، ") + persian);
   }
 
   void persianStatusLineKeepsTheLineLabel() {
@@ -312,7 +312,7 @@ class CallViewModelTest : public QObject {
     CallInfo info = call(CallPhase::active).copyWith({.held = true, .answeredAt = f->clock->now().addSecs(-5)});
     auto vm = model(info);
     vm->setLineLabel(QStringLiteral("Transfer"));  // a label that happens to be a dictionary text
-    QCOMPARE(vm->statusLine(), QString::fromUtf16(u"در انتظار · ۰:۰۵ · Transfer"));
+    QCOMPARE(vm->statusLine(), QString::fromUtf16(u"در انتظار، ۰:۰۵، Transfer"));
   }
 };
 

@@ -183,7 +183,7 @@ class TimeFormatTest : public QObject {
     QTest::newRow("offline, never seen") << en << Presence::offline << qint64(0) << "Offline" << grey;
     QTest::newRow("offline, recently") << en << Presence::offline << qint64(-1) << "Last seen recently" << grey;
     QTest::newRow("offline, yesterday") << en << Presence::offline << yesterday << "Last seen Yesterday · 14:05" << grey;
-    QTest::newRow("fa offline, yesterday") << fa << Presence::offline << yesterday << u"آخرین بازدید دیروز · ۱۴:۰۵"_qs
+    QTest::newRow("fa offline, yesterday") << fa << Presence::offline << yesterday << u"آخرین بازدید دیروز، ۱۴:۰۵"_qs
                                            << grey;
     QTest::newRow("fa on a call") << fa << Presence::busy << qint64(0) << u"در حال مکالمه"_qs << red;
   }

@@ -64,12 +64,14 @@ class TranslationTest : public QObject {
     QTest::newRow("U+0085 is no white space") << "Voicemail\u0085" << "Voicemail\u0085";
     QTest::newRow("key that starts with Call") << "Call back" << u"تماس مجدد"_qs;
     QTest::newRow("Call pattern") << "Call 1234" << u"تماس با 1234"_qs;
-    QTest::newRow("pieces") << "Yesterday · 09:15" << u"دیروز · 09:15"_qs;
+    // The pieces are joined again with a Persian comma: a middle dot beside Persian digits reads
+    // as a Persian zero.
+    QTest::newRow("pieces") << "Yesterday · 09:15" << u"دیروز، 09:15"_qs;
     QTest::newRow("pieces, pattern inside") << "3 calls · Yesterday · Reception"
-                                            << u"3 تماس · دیروز · Reception"_qs;
-    QTest::newRow("pieces, trimmed piece") << "Missed · \u00A0Today" << u"از دست رفته · امروز"_qs;
+                                            << u"3 تماس، دیروز، Reception"_qs;
+    QTest::newRow("pieces, trimmed piece") << "Missed · \u00A0Today" << u"از دست رفته، امروز"_qs;
     QTest::newRow("whole text with separator not tried as pattern")
-        << "Call 12 · 3" << u"تماس با 12 · 3"_qs;
+        << "Call 12 · 3" << u"تماس با 12، 3"_qs;
     QTest::newRow("dictionary before rule 1") << "Answered by a colleague" << u"پاسخ داده شد توسط همکار"_qs;
     QTest::newRow("rule 1") << "Answered by Reception" << u"پاسخ داده شد توسط Reception"_qs;
     QTest::newRow("rule 7") << "2 hr 5 min" << u"2 ساعت و 5 دقیقه"_qs;
@@ -101,7 +103,8 @@ class TranslationTest : public QObject {
     QTest::addColumn<DigitsMode>("mode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all: pieces and time") << DigitsMode::all << "Yesterday · 09:15" << u"دیروز · ۰۹:۱۵"_qs;
+    QTest::newRow("all: pieces and time") << DigitsMode::all << "Yesterday · 09:15" << u"دیروز، ۰۹:۱۵"_qs;
+    QTest::newRow("all: a count beside the joiner") << DigitsMode::all << "Voicemail · 1" << u"پیام صوتی، ۱"_qs;
     QTest::newRow("all: phone converted") << DigitsMode::all << "+98 21 1234 5678" << u"+۹۸ ۲۱ ۱۲۳۴ ۵۶۷۸"_qs;
     QTest::newRow("all: long number converted") << DigitsMode::all << "Call 09121234567"
                                                 << u"تماس با ۰۹۱۲۱۲۳۴۵۶۷"_qs;
@@ -136,7 +139,7 @@ class TranslationTest : public QObject {
     QTest::newRow("BOM splits words") << DigitsMode::all << "ab\uFEFF3" << u"ab\uFEFF۳"_qs;
     QTest::newRow("U+0085 does not split") << DigitsMode::all << "ab\u00853" << "ab\u00853";
     QTest::newRow("U+180E does not split") << DigitsMode::all << "ab\u180E3" << "ab\u180E3";
-    QTest::newRow("already translated") << DigitsMode::all << u"دیروز · ۰۹:۱۵"_qs << u"دیروز · ۰۹:۱۵"_qs;
+    QTest::newRow("already translated") << DigitsMode::all << u"دیروز، ۰۹:۱۵"_qs << u"دیروز، ۰۹:۱۵"_qs;
   }
   void trPersian() {
     QFETCH(DigitsMode, mode);

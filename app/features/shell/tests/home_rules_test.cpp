@@ -190,6 +190,18 @@ class HomeRulesTest : public QObject {
     QCOMPARE(look.detail(), detail);
   }
 
+  // In Persian the parts are joined with a Persian comma: a middle dot beside Persian digits
+  // reads as a zero ("مشغول ۰ ۲ خط").
+  void chipInPersian() {
+    setCurrentLanguage(AppLanguage::fa);
+    setCurrentDigits(DigitsMode::all);
+    const ChipLook look = chipLook(overall(RegistrationStatus::registered), QStringLiteral("1001"),
+                                   registrations({true, true}), QStringLiteral("busy"));
+    const QString detail = look.detail();
+    setCurrentLanguage(AppLanguage::en);
+    QCOMPARE(detail, QString::fromUtf16(u"مشغول، ۲ خط، آماده"));
+  }
+
   void lineSubtitle_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("label");
