@@ -29,7 +29,9 @@ Item {
     Rectangle {
         objectName: "navHighlight"
         visible: root.currentIndex >= 0
-        x: root.currentIndex * root.cellWidth + Theme.sizes.gapTiny
+        // A mirrored row (right to left) puts the first tab at the right.
+        x: (root.LayoutMirroring.enabled ? tabs.count - 1 - root.currentIndex : root.currentIndex) * root.cellWidth
+           + Theme.sizes.gapTiny
         y: Theme.sizes.gapTiny
         width: root.cellWidth - 2 * Theme.sizes.gapTiny
         height: root.height - 2 * Theme.sizes.gapTiny

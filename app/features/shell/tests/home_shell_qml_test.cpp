@@ -8,6 +8,7 @@
 // (home_shell_narrow_conversation.png).
 #include "core/chat/chat_selections.h"
 #include "core/navigation/inbox_kind.h"
+#include "core/l10n/display_preferences.h"
 #include "core/navigation/navigation.h"
 #include "features/onboarding/connect_screen_model.h"
 #include "features/settings/settings_view_model.h"
@@ -103,6 +104,41 @@ class HomeShellQmlTest : public testing::RootViewTest {
     QCOMPARE(item("dialerColumn")->width(), qreal(360));
     QCOMPARE(item("sidebar")->width(), qreal(232));
     QVERIFY(keep(QStringLiteral("home_shell_wide.png")));
+  }
+
+  // The highlight sits behind the selected tab in both directions: the tabs of a right-to-left
+  // bar run from the right. Screenshot: home_shell_narrow_fa.png.
+  void theTabBarHighlightsTheChosenTab_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::newRow("en") << AppLanguage::en;
+    QTest::newRow("fa") << AppLanguage::fa;
+  }
+  void theTabBarHighlightsTheChosenTab() {
+    QFETCH(AppLanguage, language);
+    resize(700);
+    c->notifier(languageProvider).set(language);
+    // The tree built again for the language: the first tab at the start of the reading direction.
+    QTRY_VERIFY([&] {
+      const QList<QQuickItem *> tabs = shownOfType("Tab");
+      if (tabs.size() != 4) return false;
+      const bool fromTheRight = sceneRect(tabs.first()).x() > sceneRect(tabs.last()).x();
+      return fromTheRight == (language == AppLanguage::fa);
+    }());
+    for (AppSection section : {AppSection::Voicemail, AppSection::Recents, AppSection::Settings}) {
+      c->notifier(sectionProvider).set(section);
+      QTRY_VERIFY(shell() && shell()->selectedIndex() >= 0);
+      QQuickItem *highlight = item("tabBar")->findChild<QQuickItem *>(QStringLiteral("navHighlight"));
+      QVERIFY(highlight);
+      QQuickItem *chosen = nullptr;
+      QTRY_VERIFY([&] {
+        chosen = nullptr;
+        for (QQuickItem *tab : shownOfType("Tab"))
+          if (tab->property("selected").toBool()) chosen = tab;
+        return chosen && sceneRect(chosen).contains(sceneRect(highlight).center());
+      }());
+    }
+    if (language == AppLanguage::fa) QVERIFY(keep(QStringLiteral("home_shell_narrow_fa.png")));
+    c->notifier(languageProvider).set(AppLanguage::en);
   }
 
   void theKeypadInAWideWindowHighlightsTheCalls() {
