@@ -68,15 +68,19 @@ WindowDragArea {
             width: parent.width
             verbatim: true
             label: root.title
+            // Beside the avatar in either writing direction, whatever script the title is in.
+            horizontalAlignment: Text.AlignLeft
             font: Theme.titleMedium.font
             color: Theme.colors.onSurface
             elide: Text.ElideRight
             maximumLineCount: 1
         }
         L.Text {
+            objectName: "chatSubtitle"
             width: parent.width
             visible: root.subtitle.length > 0
             label: root.subtitle
+            horizontalAlignment: Text.AlignLeft
             font: Theme.bodySmall.font
             color: Theme.colors.onSurfaceVariant
             elide: Text.ElideRight

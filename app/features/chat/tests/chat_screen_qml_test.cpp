@@ -77,6 +77,38 @@ class ChatScreenQmlTest : public QObject {
     scene->drop();
     QVERIFY(!scene->root());
   }
+
+  // The header's title and subtitle start beside the avatar in either writing direction, also
+  // when the title is written in Latin letters in a right-to-left window.
+  void theHeaderTextsStartBesideTheAvatar_data() {
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("left to right") << false;
+    QTest::newRow("right to left") << true;
+  }
+  void theHeaderTextsStartBesideTheAvatar() {
+    QFETCH(bool, rightToLeft);
+    f = std::make_unique<DataFixture>();
+    scene = std::make_unique<QuickScene>(QSize{600, 120});
+    f->c->attachTo(*scene->view().engine());
+    QVERIFY(scene->load(R"(
+import QtQuick
+import Tavu.Chat
+Rectangle {
+    property bool rightToLeft
+    color: "white"
+    LayoutMirroring.enabled: rightToLeft
+    LayoutMirroring.childrenInherit: true
+    ChatHeader { width: parent.width; title: "Sara Ahmadi"; subtitle: "4 people" }
+}
+)",
+                        {{QStringLiteral("rightToLeft"), rightToLeft}}));
+    const int start = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    for (const char *name : {"chatTitle", "chatSubtitle"}) {
+      QQuickItem *text = scene->find(QLatin1String(name));
+      QVERIFY2(text, name);
+      QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), start);
+    }
+  }
 };
 
 TAVU_TEST_MAIN(ChatScreenQmlTest)
