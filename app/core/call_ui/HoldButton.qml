@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic as C
 import Tavu.CallUi
 
 // A button that tells a tap (tapped) from a press held for the long-press time (held); a held
-// press is no tap. Without `holdable` every press is a tap.
+// press is no tap. Without `holdable` a held press does nothing.
 C.AbstractButton {
     id: root
 

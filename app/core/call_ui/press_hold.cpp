@@ -21,11 +21,12 @@ void PressHold::press() {
   stopTimer();
   pressed_ = true;
   heldDown_ = false;
-  if (!holdable_ || !clock_) return;
+  if (!clock_) return;
+  // A press held for the time is never a tap; only a holdable one reports it.
   timer_ = clock_->after(kPressAndHoldTime, this, [this] {
     timer_ = 0;
     heldDown_ = true;
-    emit held();
+    if (holdable_) emit held();
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Tells a tap from a press held for kPressAndHoldTime, timed on the run's clock: a held press
-// reports held() once the time is up and is no tap; any other press reports tapped() when it is
-// released. Without `holdable` every press is a tap.
+// Tells a tap from a press held for kPressAndHoldTime, timed on the run's clock: a held press is
+// no tap, and reports held() once the time is up when it is `holdable` (otherwise it does
+// nothing); any other press reports tapped() when it is released.
 
 #include "platform/state/view_model.h"
 #include "platform/timing/clock.h"

@@ -108,8 +108,10 @@ class DialInputTest : public QObject {
         << true << QStringList{"press", QString::number(hold), "release"} << 0 << 1;
     QTest::newRow("holding on reports the hold once")
         << true << QStringList{"press", QString::number(hold * 3), "release"} << 0 << 1;
-    QTest::newRow("not holdable: a long press is a tap")
-        << false << QStringList{"press", QString::number(hold * 2), "release"} << 1 << 0;
+    QTest::newRow("not holdable: a short press is a tap")
+        << false << QStringList{"press", QString::number(hold - 1), "release"} << 1 << 0;
+    QTest::newRow("not holdable: a long press does nothing")
+        << false << QStringList{"press", QString::number(hold), "release"} << 0 << 0;
     QTest::newRow("a cancelled press is neither")
         << true << QStringList{"press", "100", "cancel", QString::number(hold), "release"} << 0 << 0;
     QTest::newRow("each press starts its own time")
