@@ -169,6 +169,10 @@ void TavuEngineDestroy(TavuEngine *engine) {
   delete engine;
 }
 
+void TavuEngineQuit(TavuEngine *engine) {
+  if (engine) tavu::quitInOrder(*engine->container);
+}
+
 void TavuEngineWatchFd(TavuEngine *engine, int fd, TavuFdCallback callback, void *user_data) {
   if (!engine || fd < 0) return;
   engine->watchedFds.erase(fd);

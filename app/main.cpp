@@ -59,6 +59,12 @@ void setUpDesktopWindow(platform::WindowManager &window, QSize size) {
 
 }  // namespace
 
+void quitInOrder(state::Container &container) {
+  DesktopShell &shell = container.notifier(desktopModeProvider);
+  shell.quit();
+  if (!shell.quitting()) QCoreApplication::quit();
+}
+
 std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowManager &window,
                                           const EntryServices &services) {
   if (isDesktop()) {

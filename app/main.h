@@ -30,4 +30,8 @@ struct EntryServices {
 std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowManager &window,
                                           const EntryServices &services = {});
 
+// Ends the run as "Quit Tavu" does (the lines disconnect first); before the desktop shell is set
+// up there is nothing to close in order, and the event loop just ends.
+void quitInOrder(state::Container &container);
+
 }  // namespace tavu

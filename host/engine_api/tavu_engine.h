@@ -56,6 +56,11 @@ TAVU_ENGINE_EXPORT TavuMessenger *TavuEngineGetMessenger(TavuEngine *engine);
  * runs its own message loop). Returns the exit code. */
 TAVU_ENGINE_EXPORT int TavuEngineRun(TavuEngine *engine);
 TAVU_ENGINE_EXPORT void TavuEngineDestroy(TavuEngine *engine);
+
+/* Asks the app to end in order, as its own Quit does: the lines disconnect, the tray icon goes
+ * and the window is destroyed, so that TavuEngineRun returns 0. The Linux stand-in host calls it
+ * when the program is told to end (SIGTERM, SIGINT). */
+TAVU_ENGINE_EXPORT void TavuEngineQuit(TavuEngine *engine);
 /* The Linux stand-in host's hook into the app's event loop: calls callback on the host's thread
  * whenever fd is readable; a NULL callback stops watching fd. */
 typedef void (*TavuFdCallback)(int fd, void *user_data);

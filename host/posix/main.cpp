@@ -2,12 +2,14 @@
 // phone link refuses one longer than any number or SIP address and exits; otherwise it first
 // offers the link to a running instance (over a Unix socket in a private runtime folder) and
 // exits when that one took or refused it; otherwise it registers the link handler, loads the app
-// library that sits beside the program, opens the links channel and runs the app.
+// library that sits beside the program, opens the links channel and runs the app. SIGTERM and
+// SIGINT end the run as "Quit Tavu" does.
 
 #include "host/core/link_arguments.h"
 #include "host/core/links_host.h"
 #include "host/posix/desktop_entry.h"
 #include "host/posix/hand_over_socket.h"
+#include "host/posix/quit_signals.h"
 #include "host/posix/runtime_dir.h"
 #include "platform/channel/binary_messenger.h"
 #include "tavu_engine.h"
@@ -43,6 +45,7 @@ struct Engine {
   decltype(&TavuEngineDestroy) destroy = nullptr;
   decltype(&TavuEngineGetMessenger) messenger = nullptr;
   decltype(&TavuEngineWatchFd) watchFd = nullptr;
+  decltype(&TavuEngineQuit) quit = nullptr;
   tavu::channel::MessengerFunctions messengerFunctions;
 
   bool load(void *library) {
@@ -51,10 +54,11 @@ struct Engine {
     destroy = resolve<decltype(destroy)>(library, "TavuEngineDestroy");
     messenger = resolve<decltype(messenger)>(library, "TavuEngineGetMessenger");
     watchFd = resolve<decltype(watchFd)>(library, "TavuEngineWatchFd");
+    quit = resolve<decltype(quit)>(library, "TavuEngineQuit");
     messengerFunctions.setHandler = resolve<decltype(messengerFunctions.setHandler)>(library, "TavuMessengerSetHandler");
     messengerFunctions.send = resolve<decltype(messengerFunctions.send)>(library, "TavuMessengerSend");
     messengerFunctions.respond = resolve<decltype(messengerFunctions.respond)>(library, "TavuMessengerRespond");
-    return create && run && destroy && messenger && watchFd && messengerFunctions.setHandler &&
+    return create && run && destroy && messenger && watchFd && quit && messengerFunctions.setHandler &&
            messengerFunctions.send && messengerFunctions.respond;
   }
 };
@@ -71,6 +75,19 @@ void onHandOverReadable(int, void *user_data) {
     std::fprintf(stderr, taken ? "tavu: took a link from another start\n" : "tavu: refused a hand-over message\n");
     return taken;
   });
+}
+
+struct QuitWatch {
+  QuitSignals *signals;
+  Engine *api;
+  TavuEngine *engine;
+};
+
+void onQuitSignal(int, void *user_data) {
+  auto *watch = static_cast<QuitWatch *>(user_data);
+  if (!watch->signals->Take()) return;
+  std::fprintf(stderr, "tavu: told to end; quitting as \"Quit Tavu\" does\n");
+  watch->api->quit(watch->engine);
 }
 
 }  // namespace
@@ -121,6 +138,10 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  // From here on SIGTERM and SIGINT wait for the event loop, which quits in order.
+  const std::unique_ptr<QuitSignals> quitSignals = QuitSignals::Install();
+  if (!quitSignals) std::fprintf(stderr, "tavu: SIGTERM and SIGINT end the program at once\n");
+
   const std::string data_path = dir + "/data/app.data";
   const std::string assets_path = dir + "/data/assets";
   std::vector<const char *> entryArguments;
@@ -148,7 +169,10 @@ int main(int argc, char **argv) {
     } else if (runtimeDir) {
       std::fprintf(stderr, "tavu: another instance holds the hand-over socket; links go there\n");
     }
+    QuitWatch quitWatch{quitSignals.get(), &api, engine};
+    if (quitSignals) api.watchFd(engine, quitSignals->fd(), &onQuitSignal, &quitWatch);
     code = api.run(engine);
+    if (quitSignals) api.watchFd(engine, quitSignals->fd(), nullptr, nullptr);
     if (server) api.watchFd(engine, server->fd(), nullptr, nullptr);
   }
   api.destroy(engine);

@@ -30,6 +30,8 @@ class DesktopShell : public state::Notifier<DesktopMode> {
   void openFromBanner();
   // Disconnects the lines (at most 3 s), removes the tray icon and destroys the window.
   void quit();
+  // A quit has begun (the shell has a window to close and quit() was asked for).
+  bool quitting() const { return quitting_; }
 
   // The window manager's close and minimise events.
   void onWindowClose();
