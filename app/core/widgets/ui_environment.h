@@ -17,7 +17,8 @@ class UiEnvironment : public QObject {
 
  public:
   using QObject::QObject;
-  bool reducedMotion() const { return false; }
+  bool reducedMotion() const { return platformReducedMotion(); }
+  static bool platformReducedMotion() { return false; }
   // The file URL of an asset named like "brand/tavu-mark.svg".
   Q_INVOKABLE QUrl assetUrl(const QString &asset) const;
 };

@@ -13,6 +13,11 @@ Rectangle {
     id: screen
 
     ConnectScreenModel { id: screenModel }
+    Component.onCompleted: screenModel.followWindow(screen.Window.window)
+    Connections {
+        target: screen.Window
+        function onWindowChanged() { screenModel.followWindow(screen.Window.window); }
+    }
     readonly property ConnectForm form: screenModel.form
     readonly property var colors: screenModel.colors
     readonly property var sizes: Theme.sizes
@@ -260,7 +265,8 @@ Rectangle {
         color: screen.colors.surfaceContainerLow
         clip: true
 
-        // The big faint mark, partly outside the panel at its end edge, turning once per 90 s.
+        // The big faint mark, partly outside the panel at its end edge, turning once per 90 s in
+        // steps of a degree (the model's markTurn).
         TavuMark {
             id: bigMark
             size: Math.max(panel.height, 320) * 0.9
@@ -269,11 +275,8 @@ Rectangle {
             x: panel.LayoutMirroring.enabled ? -width * 0.35 : panel.width - width * 0.65
             anchors.verticalCenter: parent.verticalCenter
             Accessible.ignored: true
-            RotationAnimation on rotation {
-                from: 0; to: 360; duration: 90000
-                loops: Animation.Infinite
-                running: !UiEnvironment.reducedMotion
-            }
+            rotation: screenModel.markTurn
+            smooth: true
         }
 
         ColumnLayout {

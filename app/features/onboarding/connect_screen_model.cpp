@@ -3,7 +3,9 @@
 #include "core/l10n/display_preferences.h"
 #include "core/l10n/ui_text.h"
 #include "core/session/session_providers.h"
+#include "core/widgets/ui_environment.h"
 #include "core/widgets/window_chrome.h"
+#include "platform/state/clock_provider.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -66,6 +68,7 @@ ConnectScreenModel::ConnectScreenModel(QObject *parent)
                   {"fontFamily", [](const LanguagePill &pill) { return QVariant(pill.fontFamily); }},
                   {"rightToLeft", [](const LanguagePill &pill) { return QVariant(pill.rightToLeft); }}},
                  this) {
+  connect(&spin_, &MarkSpin::angleChanged, this, &ConnectScreenModel::markTurnChanged);
   QList<LanguagePill> pills;
   for (const AppLanguage language : {AppLanguage::en, AppLanguage::fa}) {
     pills.append({code(language), label(language), connectLook(language).textFont,
@@ -79,7 +82,7 @@ ConnectScreenModel::ConnectScreenModel(QObject *parent)
 }
 
 void ConnectScreenModel::attached(state::Container &container) {
-  Q_UNUSED(container);
+  spin_.start(container.read(clockProvider), UiEnvironment::platformReducedMotion());
   watch(languageProvider, [this](AppLanguage language) {
     if (language_ == language) return;
     language_ = language;

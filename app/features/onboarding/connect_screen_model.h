@@ -8,6 +8,7 @@
 #include "core/theme/theme.h"
 #include "core/widgets/row_list.h"
 #include "features/onboarding/connect_form.h"
+#include "features/onboarding/mark_spin.h"
 #include "platform/state/state.h"
 
 #include <QString>
@@ -64,6 +65,9 @@ class ConnectScreenModel : public state::ViewModel {
   Q_PROPERTY(tavu::ComponentTheme components READ components CONSTANT)
   // The pills of the language toggle, English first; roles: code, label, fontFamily, rightToLeft.
   Q_PROPERTY(QAbstractItemModel *languages READ languages CONSTANT)
+  // The big faint mark's rotation in degrees (MarkSpin: a step of one degree every 250 ms while
+  // the window is in sight and motion is allowed).
+  Q_PROPERTY(int markTurn READ markTurn NOTIFY markTurnChanged)
 
  public:
   explicit ConnectScreenModel(QObject *parent = nullptr);
@@ -81,6 +85,11 @@ class ConnectScreenModel : public state::ViewModel {
   ColorScheme colors() const { return theme_.colors; }
   ComponentTheme components() const { return theme_.components; }
   RowList<LanguagePill> *languages() { return &languages_; }
+  int markTurn() const { return spin_.angle(); }
+  const MarkSpin &spin() const { return spin_; }
+
+  // The window the screen is shown in: the mark stands still while it is hidden or minimised.
+  Q_INVOKABLE void followWindow(QWindow *window) { spin_.follow(window); }
 
   // A pill of the language toggle ("en" or "fa"): the current language does nothing, and no
   // pill does while a sign-in runs.
@@ -89,6 +98,7 @@ class ConnectScreenModel : public state::ViewModel {
  signals:
   void textsChanged();
   void languageChanged();
+  void markTurnChanged();
 
  protected:
   void attached(state::Container &container) override;
@@ -100,6 +110,7 @@ class ConnectScreenModel : public state::ViewModel {
   AppLanguage language_ = AppLanguage::en;
   TavuTheme theme_;
   RowList<LanguagePill> languages_;
+  MarkSpin spin_;
 };
 
 // The form's actions: the sign-ins of the session controller in the container that `run` gives
