@@ -7,7 +7,11 @@
 #include "platform/channel/host_messenger.h"
 #include "platform/notify/notifications.h"
 #include "platform/state/container.h"
+#ifdef Q_OS_WIN
+#include "platform/window/win32/host_window_manager.h"
+#else
 #include "platform/window/quick_window_manager.h"
+#endif
 #include "qml_imports.h"
 
 #include <QApplication>
@@ -90,7 +94,11 @@ struct TavuEngine {
   int argc = 0;
   std::unique_ptr<QApplication> ownedApp;
   std::unique_ptr<QQuickView> view;
+#ifdef Q_OS_WIN
+  std::unique_ptr<tavu::platform::HostWindowManager> window;
+#else
   std::unique_ptr<tavu::platform::QuickWindowManager> window;
+#endif
   TavuMessenger messenger;
   std::map<int, std::unique_ptr<QSocketNotifier>> watchedFds;
   // Declared last so it is destroyed first: providers are disposed while the window, its manager
@@ -120,7 +128,12 @@ TavuEngine *TavuEngineCreate(const TavuEngineProject *project, int width, int he
   engine->view = std::make_unique<QQuickView>();
   engine->view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   if (width > 0 && height > 0) engine->view->resize(width, height);
+#ifdef Q_OS_WIN
+  // The view lives inside the host's window, which the window operations act on.
+  engine->window = std::make_unique<tavu::platform::HostWindowManager>(engine->view.get());
+#else
   engine->window = std::make_unique<tavu::platform::QuickWindowManager>(engine->view.get());
+#endif
   QObject::connect(engine->view->engine(), &QQmlEngine::quit, QCoreApplication::instance(),
                    &QCoreApplication::quit, Qt::QueuedConnection);
 
@@ -153,8 +166,19 @@ void TavuEngineForceRedraw(TavuEngine *engine) {
 
 void TavuEngineReloadSystemFonts(TavuEngine *) {}
 
-int TavuEngineHandleTopLevelWindowMessage(TavuEngine *, void *, unsigned, uintptr_t, intptr_t, intptr_t *) {
+int TavuEngineHandleTopLevelWindowMessage(TavuEngine *engine, void *window, unsigned message, uintptr_t wparam,
+                                          intptr_t lparam, intptr_t *result) {
+#ifdef Q_OS_WIN
+  if (!engine || !engine->window || !result) return 0;
+  LRESULT answer = 0;
+  if (!engine->window->handleTopLevelMessage(static_cast<HWND>(window), message, WPARAM(wparam), LPARAM(lparam), &answer))
+    return 0;
+  *result = intptr_t(answer);
+  return 1;
+#else
+  (void)engine, (void)window, (void)message, (void)wparam, (void)lparam, (void)result;
   return 0;
+#endif
 }
 
 TavuMessenger *TavuEngineGetMessenger(TavuEngine *engine) { return engine ? &engine->messenger : nullptr; }
