@@ -256,11 +256,22 @@ for line in "${recipe[@]}"; do
   log="$prefix/logs/$name.log"
   srcdir="$work/src/$name"
   t0=$(date +%s)
-  printf 'sdk: [%d/%d] %s: building (log %s)\n' "$n" "$total" "$name" "$log"
-  rm -rf "$srcdir"
+  # A CMake build that stopped half-way (the run was ended) goes on where it stopped, when its
+  # recipe is the same; anything else starts again from its source.
+  resume=false
+  if [[ "$(cat "$srcdir/.recipe" 2>/dev/null)" == "$stamp" && -f "$srcdir/_build/CMakeCache.txt" ]]; then
+    resume=true
+    printf 'sdk: [%d/%d] %s: going on with the build that stopped (log %s)\n' "$n" "$total" "$name" "$log"
+  else
+    printf 'sdk: [%d/%d] %s: building (log %s)\n' "$n" "$total" "$name" "$log"
+    rm -rf "$srcdir"
+  fi
   if ! (
     set -euo pipefail
-    if [[ $kind == debian ]]; then debian_source "$src" "$srcdir"; else tarball_source "$src" "$srcdir"; fi
+    if ! $resume; then
+      if [[ $kind == debian ]]; then debian_source "$src" "$srcdir"; else tarball_source "$src" "$srcdir"; fi
+      echo "$stamp" >"$srcdir/.recipe"
+    fi
     "build_${name//-/_}" "$srcdir"
   ) >"$log" 2>&1; then
     tail -n 40 "$log" >&2
