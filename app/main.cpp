@@ -4,6 +4,8 @@
 #include "core/chat/open_chat.h"
 #include "core/theme/app_fonts.h"
 #include "core/links/phone_link_providers.h"
+#include "core/storage/private_files.h"
+#include "core/widgets/toasts.h"
 #include "core/widgets/window_chrome.h"
 #include "features/handheld/handheld_calls.h"
 #include "features/shell/desktop_shell.h"
@@ -94,6 +96,13 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
   }
   auto container = std::make_unique<state::Container>(overrides);
   container->attachTo(*view.engine());
+  // A setting, the line choice or the dial history that could not be saved: said once, in a toast.
+  setUnsavedFileNotice([] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] { showToast(QStringLiteral("Tavu could not save your changes on this computer: its files could not be written."), true); },
+        Qt::QueuedConnection);
+  });
   installAvatarImages(*view.engine(), *container);
   // The handheld flavour keeps the system call screen bridge while signed in.
   if (!isDesktop()) new HandheldCalls(*container, container.get());

@@ -4,10 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcPrefs, "tavu.prefs")
 
 namespace tavu {
 
@@ -54,12 +51,12 @@ bool PreferenceFile::replace(const nlohmann::ordered_json &object) const {
   try {
     QString error;
     if (!writePrivateFile(*file, QByteArray::fromStdString(object.dump()), &error)) {
-      qCWarning(lcPrefs) << "cannot write" << fileName_ << error;
+      reportUnsavedFile(*file + QStringLiteral(": ") + error);
       return false;
     }
     return true;
   } catch (const std::exception &error) {
-    qCWarning(lcPrefs) << "cannot write" << fileName_ << error.what();
+    reportUnsavedFile(*file + QStringLiteral(": ") + QString::fromUtf8(error.what()));
     return false;
   }
 }

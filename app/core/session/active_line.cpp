@@ -2,10 +2,7 @@
 
 #include "core/session/session_providers.h"
 #include "core/sip/sip_providers.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcActiveLine, "tavu.session.line")
+#include "core/storage/private_files.h"
 
 namespace tavu {
 
@@ -36,7 +33,7 @@ void ActiveLine::select(const PhoneLine &line, const std::optional<CallerId> &ca
   try {
     store_->saveActiveLine(line.id, callerNumber_);
   } catch (const std::exception &e) {
-    qCWarning(lcActiveLine) << "the line choice was not saved:" << e.what();
+    reportUnsavedFile(QStringLiteral("the line choice: ") + QString::fromUtf8(e.what()));
   }
 }
 

@@ -51,8 +51,9 @@ void DialHistory::add(const QString &number) {
 }
 
 void DialHistory::save(const QStringList &entries) const {
-  // A failed save is not reported: the list of this run stays in memory.
-  writePrivateFile(path_, QJsonDocument(QJsonArray::fromStringList(entries)).toJson(QJsonDocument::Compact));
+  // After a failed save the list of this run stays in memory, and the file as it was.
+  if (QString error; !writePrivateFile(path_, QJsonDocument(QJsonArray::fromStringList(entries)).toJson(QJsonDocument::Compact), &error))
+    reportUnsavedFile(path_ + QStringLiteral(": ") + error);
 }
 
 }  // namespace tavu

@@ -23,7 +23,10 @@ std::optional<nlohmann::ordered_json> readJsonFile(const QString &path) {
 }
 
 bool writeJsonFileAtomically(const QString &path, const nlohmann::ordered_json &json) {
-  return writePrivateFile(path, QByteArray::fromStdString(json.dump()));
+  QString error;
+  if (writePrivateFile(path, QByteArray::fromStdString(json.dump()), &error)) return true;
+  reportUnsavedFile(path + QStringLiteral(": ") + error);
+  return false;
 }
 
 }  // namespace tavu

@@ -2,10 +2,29 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
+
+#include <atomic>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+#endif
+
+Q_LOGGING_CATEGORY(lcFiles, "tavu.files")
 
 namespace tavu {
 namespace {
+
+std::function<void()> &unsavedFileNotice() {
+  static std::function<void()> notice;
+  return notice;
+}
+// Whether the user was told of a failed write since the last write that succeeded.
+std::atomic<bool> toldOfUnsavedFile{false};
 
 bool failed(QString *error, const QString &reason) {
   if (error) *error = reason;
@@ -56,13 +75,34 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
     return failed(error, QStringLiteral("cannot close ") + path + QStringLiteral(" to other users"));
   }
 #endif
-  if (file.write(bytes) != bytes.size()) {
+  // The last buffered bytes reach the file only on flush. QSaveFile's commit does not look at
+  // the result of its own flush (a full disk then replaced the file with a short or empty one),
+  // so the flush happens here, where a failure still leaves the previous file in place.
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
     const QString reason = file.errorString();
     file.cancelWriting();
     return failed(error, reason);
   }
+#ifndef Q_OS_WIN
+  // On disk before it replaces the previous file; a file system that cannot sync (EINVAL) is
+  // no failure.
+  if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    file.cancelWriting();
+    return failed(error, reason);
+  }
+#endif
   if (!file.commit()) return failed(error, file.errorString());
+  toldOfUnsavedFile = false;
   return true;
 }
+
+void reportUnsavedFile(const QString &why) {
+  qCWarning(lcFiles).noquote() << "not saved:" << why;
+  if (toldOfUnsavedFile.exchange(true)) return;
+  if (const auto &notice = unsavedFileNotice()) notice();
+}
+
+void setUnsavedFileNotice(std::function<void()> notice) { unsavedFileNotice() = std::move(notice); }
 
 }  // namespace tavu

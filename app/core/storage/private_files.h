@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace tavu {
 
 // Creates `folder` (and its missing parents) closed to everyone but the user, and closes an
@@ -19,5 +21,13 @@ bool makePrivateFolder(const QString &folder, QString *error = nullptr);
 // so a crash or a full disk mid-write leaves the previous file whole. False, with the reason in
 // `error`, when nothing was written.
 bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// A file kept for the user could not be written (the previous one stays as it was): logs why,
+// and tells the user through the notice the program installed, once: for the first such failure
+// after start or after the last write that succeeded. Writers whose caller shows its own message
+// (the session store) do not report here.
+void reportUnsavedFile(const QString &why);
+// The user's notice of reportUnsavedFile; none by default (tests, tools).
+void setUnsavedFileNotice(std::function<void()> notice);
 
 }  // namespace tavu

@@ -6,6 +6,7 @@
 #include "core/storage/app_support.h"
 #include "core/storage/private_files.h"
 #include "platform/protect/key_file_protector.h"
+#include "tests/suites/file_size_limit.h"
 #include "tests/suites/test_suite.h"
 
 #include <QDir>
@@ -22,6 +23,11 @@ int modeOf(const QString &path) {
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
   return int(st.st_mode & 0777);
+}
+
+QByteArray contentOf(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 SessionStore storeIn(const QString &folder, const QString &keys) {
@@ -77,6 +83,70 @@ class PrivateFilesTest : public QObject {
     QVERIFY(QFileInfo(path).size() > 2);
     // Nothing is left beside it (the temporary file was renamed into place).
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+  }
+
+  // A write that cannot complete (a full disk) fails and leaves the previous file as it was, for
+  // every writer; nothing is left beside it.
+  void aWriteThatCannotCompleteKeepsThePreviousFile_data() { everyWriterClosesItsFile_data(); }
+  void aWriteThatCannotCompleteKeepsThePreviousFile() {
+    QFETCH(QString, file);
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/Tavu");
+    const QString path = folder + QLatin1Char('/') + file;
+    const QString keys = temp.path() + QStringLiteral("/keys");
+    const QByteArray previous = "{\"kept\": \"" + QByteArray(64, 'k') + "\"}";
+    QVERIFY(makePrivateFolder(folder));
+    // The protection key exists already: only the file itself meets the full disk.
+    storeIn(temp.path() + QStringLiteral("/elsewhere"), keys).save(SavedSession{QStringLiteral("https://pbx"), QStringLiteral("t"), std::nullopt});
+    QVERIFY(writePrivateFile(path, previous));
+
+    bool written = true;
+    {
+      const testing::FileSizeLimit full(8);
+      const QString big(200, QLatin1Char('9'));
+      try {
+        if (file == "session.json") {
+          storeIn(folder, keys).save(SavedSession{QStringLiteral("https://pbx"), big, std::nullopt});
+        } else if (file == "active_line.json") {
+          storeIn(folder, keys).saveActiveLine(7, big);
+        } else if (file == "language.json") {
+          written = PreferenceFile(file, [folder] { return folder; }).merge({{"language", big.toStdString()}});
+        } else if (file == "sounds.json") {
+          written = writeJsonFileAtomically(path, {{"ringtone", big.toStdString()}});
+        } else {
+          written = writePrivateFile(path, big.toUtf8());
+        }
+      } catch (const StoreError &) {
+        written = false;
+      }
+    }
+    QVERIFY(!written);
+    QCOMPARE(contentOf(path), previous);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+  }
+
+  // The user hears of unsaved changes once, not for every write that fails; a write that
+  // succeeds again ends the streak.
+  void unsavedChangesAreToldOnce() {
+    QTemporaryDir temp;
+    int told = 0;
+    setUnsavedFileNotice([&told] { ++told; });
+    const PreferenceFile language(QStringLiteral("language.json"), [&temp] { return temp.path(); });
+    QVERIFY(language.merge({{"language", "en"}}));  // whatever failed before in this process is over
+    {
+      const testing::FileSizeLimit full(8);
+      QVERIFY(!language.merge({{"language", "fa"}}));
+      QVERIFY(!language.merge({{"digits", "latin"}}));
+      QVERIFY(!writeJsonFileAtomically(temp.path() + QStringLiteral("/sounds.json"), {{"ringtone", "soft"}}));
+    }
+    QCOMPARE(told, 1);
+    QVERIFY(language.merge({{"language", "fa"}}));
+    {
+      const testing::FileSizeLimit full(8);
+      QVERIFY(!language.merge({{"digits", "latin"}}));
+    }
+    QCOMPARE(told, 2);
+    setUnsavedFileNotice({});
   }
 
   void aFolderThatCannotBeMadeFailsTheWrite() {
