@@ -36,6 +36,13 @@ class ExposedKeyError : public ProtectionError {
   std::string keyFile_;
 };
 
+// The protection key could not be written (a full disk, a folder that cannot be made): nothing
+// is wrong with protection itself.
+class KeyNotWrittenError : public ProtectionError {
+ public:
+  using ProtectionError::ProtectionError;
+};
+
 class DataProtector {
  public:
   virtual ~DataProtector() = default;

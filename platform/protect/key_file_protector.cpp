@@ -113,22 +113,29 @@ std::optional<KeyFileProtector::Key> KeyFileProtector::key(bool create) const {
 
     // Written under a temporary name and linked into place, so another process never reads a
     // half-written key, and of two processes racing here the first link wins for both.
-    ensureFolder(folder_);
+    try {
+      ensureFolder(folder_);
+    } catch (const ProtectionError &e) {
+      throw KeyNotWrittenError(e.what());
+    }
     std::string temp = (folder_ / ".user.key.XXXXXX").string();
     Fd out{::mkstemp(temp.data())};
-    if (out.fd < 0) failErrno("cannot create", temp);
+    if (out.fd < 0) throw KeyNotWrittenError("cannot create " + temp + ": " + std::strerror(errno));
     Key key{};
-    const bool written = RAND_bytes(key.data(), static_cast<int>(key.size())) == 1 && ::fchmod(out.fd, 0600) == 0 &&
-                         writeAll(out.fd, key.data(), key.size()) && ::fsync(out.fd) == 0;
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+      ::unlink(temp.c_str());
+      fail("no random bytes for the key");
+    }
+    const bool written =
+        ::fchmod(out.fd, 0600) == 0 && writeAll(out.fd, key.data(), key.size()) && ::fsync(out.fd) == 0;
+    const int writeErrno = errno;
     OPENSSL_cleanse(key.data(), key.size());
     const bool linked = written && ::link(temp.c_str(), path.c_str()) == 0;
     const int linkErrno = errno;
     ::unlink(temp.c_str());
-    if (!written) fail("cannot write key file: " + path.string());
-    if (!linked && linkErrno != EEXIST) {
-      errno = linkErrno;
-      failErrno("cannot place", path);
-    }
+    if (!written) throw KeyNotWrittenError("cannot write key file " + path.string() + ": " + std::strerror(writeErrno));
+    if (!linked && linkErrno != EEXIST)
+      throw KeyNotWrittenError("cannot place " + path.string() + ": " + std::strerror(linkErrno));
     // Read back what is now in place (ours, or the winner's of a race).
   }
   fail("cannot read key file: " + path.string());

@@ -344,6 +344,7 @@ constexpr DictionaryEntry kEntries[] = {
     {u"The sign-in could not be saved on this computer: its protection key can be read by others or is not yours.", u"ورود شما در این رایانه ذخیره نشد: کلید حفاظتش را دیگران می\u200cتوانند بخوانند یا از آنِ شما نیست."},
     {u"Delete that file, then sign in again: a new key is made.", u"آن فایل را پاک کنید و دوباره وارد شوید: کلیدی تازه ساخته می\u200cشود."},
     {u"Tavu could not save your changes on this computer: its files could not be written.", u"تاوو نتوانست تغییرات شما را در این رایانه ذخیره کند: نوشتن پرونده\u200cهایش ممکن نشد."},
+    {u"The sign-in could not be saved on this computer: its protection key could not be written.", u"ورود شما در این رایانه ذخیره نشد: نوشتن کلید حفاظتش ممکن نشد."},
     {u"The sign-in could not be saved on this computer: its secrets could not be protected.", u"ورود شما در این رایانه ذخیره نشد: حفاظت از رمزهایش ممکن نشد."},
     // Days and months
     {u"Today", u"امروز"},

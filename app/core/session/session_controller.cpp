@@ -38,6 +38,10 @@ void saveSignIn(const SessionStore &store, const SavedSession &session) {
             "The sign-in could not be saved on this computer: its protection key can be read by others or is not yours.")) +
         QStringLiteral(" · ") + QString::fromStdString(e.keyFile()) + QStringLiteral(" · ") +
         tavu::uiText(QStringLiteral("Delete that file, then sign in again: a new key is made.")));
+  } catch (const platform::KeyNotWrittenError &e) {
+    qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
+    throw TavuApiException(tavu::uiText(QStringLiteral(
+        "The sign-in could not be saved on this computer: its protection key could not be written.")));
   } catch (const platform::ProtectionError &e) {
     qCWarning(lcSession) << "the sign-in was not saved:" << e.what();
     throw TavuApiException(tavu::uiText(QStringLiteral(

@@ -1,4 +1,5 @@
 #include "session_fixture.h"
+#include "tests/suites/file_size_limit.h"
 #include "tests/suites/test_suite.h"
 
 #include "core/api/server_address.h"
@@ -216,6 +217,8 @@ class SessionControllerTest : public QObject {
                                                          << "Could not reach %1 (Connection closed before any answer arrived).";
     QTest::newRow("session file cannot be written")
         << "unwritable" << "The sign-in could not be saved on this computer: its file could not be written.";
+    QTest::newRow("protection key cannot be written (full disk)")
+        << "full disk" << "The sign-in could not be saved on this computer: its protection key could not be written.";
     QTest::newRow("protection key others can read")
         << "open key"
         << "The sign-in could not be saved on this computer: its protection key can be read by others or is not yours. · "
@@ -247,6 +250,9 @@ class SessionControllerTest : public QObject {
       key.close();
       QVERIFY(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     }
+    // No file may grow past 8 bytes: the 32-byte key, made on this first sign-in, cannot be written.
+    std::optional<testing::FileSizeLimit> full;
+    if (how == "full disk") full.emplace(8);
     const bool withPassword = how.startsWith(QLatin1String("password"));
     QCoro::Task<> task =
         how == "password"   ? f->controller->signInWithPassword(f->phone.address(), f->phone.username(), QStringLiteral("nope"))
@@ -268,6 +274,7 @@ class SessionControllerTest : public QObject {
       }
       QCOMPARE(f->requestsTo(withPassword ? "/api/phone/login" : "/api/phone/provision"), 1);
     }
+    full.reset();
     QVERIFY(!f->controller->session());
     QCOMPARE(f->changes, 0);
     QVERIFY(!QFile::exists(f->store->sessionPath()));
