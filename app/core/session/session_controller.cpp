@@ -4,6 +4,7 @@
 #include "core/l10n/ui_text.h"
 #include "core/session/session_rules.h"
 #include "platform/async/detach_task.h"
+#include "platform/state/async_value.h"
 
 #include <QLoggingCategory>
 #include <QSysInfo>
@@ -139,6 +140,8 @@ QCoro::Task<> SessionController::restore() {
     ++epoch_;
     publish(_start(PhoneSession{accounts, api, std::move(profile)}));
   } catch (...) {
+    // The connect screen follows; the log keeps why (which file, and what went wrong with it).
+    qCWarning(lcSession).noquote() << "the saved session was not restored:" << state::describeError(std::current_exception());
     if (epoch == epoch_) fail(std::current_exception());
   }
 }

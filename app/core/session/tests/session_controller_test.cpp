@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -131,6 +132,26 @@ class SessionControllerTest : public QObject {
       // What the server sent is kept for the next start.
       QVERIFY(f->store->load()->profile.has_value());
     }
+  }
+
+  // A restore whose save cannot be written (a full or read-only data folder) ends on the connect
+  // screen; the log says which file and why, and the saved session stays as it was.
+  void aRestoreThatCannotSaveSaysWhy() {
+    f->store->save(SavedSession{f->phone.address(), f->phone.issueToken(), f->serverProfile()});
+    const QByteArray before = [&] {
+      QFile file(f->store->sessionPath());
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+        "^the saved session was not restored: cannot write .*session\\.json: .+")));
+    {
+      const testing::FileSizeLimit full(8);
+      f->restore();
+    }
+    QCOMPARE(outcomeOf(*f->controller), Outcome::failed);
+    QFile file(f->store->sessionPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
   }
 
   void restoreRunsOnce() {
