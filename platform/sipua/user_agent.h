@@ -123,7 +123,9 @@ class UserAgent {
   virtual ~UserAgent() = default;
 
   // Connects the transport and (with registerOnStart) registers. Completes when the agent runs,
-  // not when it is registered. Throws UaError when the settings are unusable.
+  // not when it is registered. Throws UaError when the settings are unusable; a WebSocket URL
+  // that cannot be connected to is reported as a disconnected transport and a failed
+  // registration, with the reason as the cause's reason phrase.
   virtual QCoro::Task<void> start(UaSettings settings) = 0;
   // Ends every call locally, closes the transport; no event is delivered after it returns.
   virtual void stop() = 0;

@@ -36,8 +36,6 @@ WsUserAgent::~WsUserAgent() {
 }
 
 QCoro::Task<void> WsUserAgent::start(UaSettings settings) {
-  const QString urlProblem = WsTransport::checkUrl(settings.webSocketUrl);
-  if (!urlProblem.isEmpty()) throw UaError(urlProblem.toStdString());
   const auto uri = parseSipUri(settings.sipUri);
   if (!uri || uri->user.isEmpty()) throw UaError("the SIP URI must be sip:user@domain");
   if (settings.registerExpiresSeconds <= 0) throw UaError("the registration expiry must be positive");
@@ -59,6 +57,17 @@ QCoro::Task<void> WsUserAgent::start(UaSettings settings) {
   regExpires_ = settings_.registerExpiresSeconds;
   wantRegistered_ = settings_.registerOnStart;
   running_ = true;
+
+  // A WebSocket URL that no connection can be opened to will not mend itself by waiting: the
+  // agent runs without a transport, and the line fails at once with the reason.
+  if (const QString urlProblem = WsTransport::checkUrl(settings_.webSocketUrl); !urlProblem.isEmpty()) {
+    qCWarning(lcSip).noquote() << user_ << "cannot connect:" << urlProblem;
+    const Cause cause{std::nullopt, urlProblem, causes::kConnectionError};
+    deliver([cause](UaListener *l) { l->onTransportState(TransportState::Disconnected, cause); });
+    if (wantRegistered_)
+      deliver([cause](UaListener *l) { l->onRegistrationState(RegistrationState::RegistrationFailed, cause); });
+    co_return;
+  }
 
   transport_ = new WsTransport(*clock_, timings_, this);
   const bool secure = settings_.webSocketUrl.scheme() == QLatin1String("wss");

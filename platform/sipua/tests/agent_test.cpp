@@ -188,8 +188,6 @@ class AgentTest : public QObject {
   void rejectsUnusableSettings_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("uri");
-    QTest::newRow("plain ws to a remote host") << "ws://pbx.example.com/ws" << "sip:1001@tavu.test";
-    QTest::newRow("not a websocket") << "https://pbx.example.com" << "sip:1001@tavu.test";
     QTest::newRow("no user in the uri") << "wss://pbx.example.com/ws" << "sip:tavu.test";
     QTest::newRow("not a sip uri") << "wss://pbx.example.com/ws" << "tel:1001";
   }
@@ -209,6 +207,33 @@ class AgentTest : public QObject {
     }());
     QVERIFY(threw);
     QVERIFY(!agent_->isConnected());
+  }
+
+  // A WebSocket URL no connection can be opened to fails the line at once, with the reason as
+  // its cause, instead of leaving it registering for good.
+  void unusableWebSocketUrlFailsTheLine_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not valid") << "wss://" << "the WebSocket URL is not valid";
+    QTest::newRow("plain ws to a remote host") << "ws://pbx.example.com/ws"
+                                               << "ws:// is only allowed to a loopback address; use wss://";
+    QTest::newRow("not a websocket") << "https://pbx.example.com" << "the WebSocket URL must use wss://";
+  }
+  void unusableWebSocketUrlFailsTheLine() {
+    QFETCH(QString, url);
+    QFETCH(QString, why);
+    UaSettings s;
+    s.webSocketUrl = QUrl(url);
+    s.sipUri = QStringLiteral("sip:1001@tavu.test");
+    s.password = QStringLiteral("secret");
+    QCoro::waitFor(agent_->start(s));
+    QTRY_VERIFY(events_.hasRegistration(RegistrationState::RegistrationFailed));
+    QCOMPARE(events_.registrations.back().second.reasonPhrase, why);
+    QVERIFY(events_.hasTransport(TransportState::Disconnected));
+    QCOMPARE(events_.transports.back().second.reasonPhrase, why);
+    QVERIFY(!agent_->isConnected());
+    QVERIFY(!agent_->isRegistered());
+    agent_->stop();
   }
 
   void refreshesBeforeExpiry_data() {
