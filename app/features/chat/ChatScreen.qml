@@ -73,6 +73,12 @@ FocusScope {
             visible: chat.face === ChatScreenModel.Loading
             size: Theme.sizes.loadingMark
         }
+        ChatMessagesFailed {
+            anchors { fill: parent; bottomMargin: composer.height }
+            visible: chat.face === ChatScreenModel.Failed
+            failure: chat.failure
+            onRetry: chat.retry()
+        }
         EmptyState {
             anchors { fill: parent; bottomMargin: composer.height }
             visible: chat.face === ChatScreenModel.Empty

@@ -150,8 +150,12 @@ QString ChatScreenModel::presence() const {
 
 ChatScreenModel::Face ChatScreenModel::face() const {
   const QList<ChatMessage> *messages = messages_.valueOrNull();
-  if (!messages) return Face::Loading;
+  if (!messages) return messages_.hasError() && !messages_.isLoading() ? Face::Failed : Face::Loading;
   return messages->isEmpty() ? Face::Empty : Face::List;
+}
+
+void ChatScreenModel::retry() {
+  if (run_ && !id_.isEmpty()) run_->invalidate(chatMessagesProvider(id_));
 }
 
 std::int64_t ChatScreenModel::newest() const {

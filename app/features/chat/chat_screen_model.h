@@ -52,6 +52,8 @@ class ChatScreenModel : public state::ViewModel {
   Q_PROPERTY(int avatarVersion READ avatarVersion NOTIFY changed)
   Q_PROPERTY(QString presence READ presence NOTIFY changed)
   Q_PROPERTY(Face face READ face NOTIFY changed)
+  // Why the first fetch of the messages failed (Failed face); empty otherwise.
+  Q_PROPERTY(QString failure READ failure NOTIFY changed)
   // Roles: isDay, dayText, messageId, mine, firstInRun, lastInRun, lastOfMine, body, senderName,
   // showName, tint, clock, tick (0 none, 1 single, 2 double), allRead, statusText, statusAction,
   // avatarShown, avatarUsername, avatarVersion. Newest first.
@@ -66,7 +68,8 @@ class ChatScreenModel : public state::ViewModel {
   Q_PROPERTY(QAbstractItemModel *notSeen READ notSeen CONSTANT)
 
  public:
-  enum class Face { Loading, Empty, List };
+  // Failed: the first fetch of the messages failed and there is nothing earlier to show.
+  enum class Face { Loading, Failed, Empty, List };
   Q_ENUM(Face)
 
   explicit ChatScreenModel(QObject *parent = nullptr);
@@ -80,6 +83,7 @@ class ChatScreenModel : public state::ViewModel {
   int avatarVersion() const;
   QString presence() const;
   Face face() const;
+  QString failure() const { return face() == Face::Failed ? messages_.errorText() : QString(); }
   RowList<ChatBubbleRow> *rows() { return &rows_; }
   QString draft() const { return draft_; }
   void setDraft(const QString &text);
@@ -88,6 +92,8 @@ class ChatScreenModel : public state::ViewModel {
   RowList<SeenPerson> *readers() { return &readers_; }
   RowList<SeenPerson> *notSeen() { return &notSeen_; }
 
+  // The Failed face's "Try again": fetches the messages again.
+  Q_INVOKABLE void retry();
   // Sends the trimmed draft; a refusal shows the server's message and keeps the text.
   Q_INVOKABLE void send();
   // Fills the reader sheet for that message and asks for it to be shown.

@@ -116,6 +116,20 @@ class ChatScreenModelTest : public QObject {
     QCOMPARE(f->requestsTo(kRead), 1);
   }
 
+  // A first fetch of the messages that fails shows why with "Try again", not the loading mark
+  // for good; "Try again" fetches them again.
+  void aFailedFirstFetchShowsWhyAndTriesAgain() {
+    f->signIn();
+    f->script(kSend, Json::object({{"error", "The inbox is resting."}}), 503);
+    auto m = screen(QStringLiteral("c-1"));
+    QTRY_COMPARE(m->face(), ChatScreenModel::Face::Failed);
+    QCOMPARE(m->failure(), QStringLiteral("The inbox is resting."));
+    QCOMPARE(m->rows()->rowCount(), 0);
+    m->retry();
+    QTRY_COMPARE(m->face(), ChatScreenModel::Face::List);
+    QVERIFY(m->failure().isEmpty());
+  }
+
   // A newer message marks read only while the user looks at the app; once the window is looked
   // at again it does.
   void aNewMessageIsMarkedOnlyWhileViewed() {

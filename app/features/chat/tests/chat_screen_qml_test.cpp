@@ -11,6 +11,7 @@
 #include "quick_scene.h"
 #include "tests/suites/test_suite.h"
 
+#include <QQuickItem>
 #include <QTest>
 
 using namespace tavu;
@@ -108,6 +109,23 @@ Rectangle {
       QVERIFY2(text, name);
       QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), start);
     }
+  }
+
+  // A conversation whose messages cannot be fetched shows why with "Try again", and a click on it
+  // shows the messages once the server answers.
+  void aFailedFetchOffersTryAgain() {
+    f = std::make_unique<DataFixture>();
+    f->signIn();
+    f->script("/api/phone/inbox/messages", Json::object({{"error", "The inbox is resting."}}), 503);
+    scene = std::make_unique<QuickScene>(QSize{1000, 700});
+    f->c->attachTo(*scene->view().engine());
+    QVERIFY(scene->load(kScene));
+    QTRY_VERIFY(scene->find(QStringLiteral("chatList")) && scene->find(QStringLiteral("chatList"))->isVisible());
+    f->c->notifier(selectedChatProvider).set(QStringLiteral("c-1"));
+    QQuickItem *retry = nullptr;
+    QTRY_VERIFY((retry = scene->find(QStringLiteral("chatMessagesRetry"))) && retry->isVisible());
+    scene->click(retry);
+    QTRY_COMPARE(rows(), 3);
   }
 };
 
