@@ -131,7 +131,9 @@ void EventStream::closeAttempt() {
   if (reply_) {
     QNetworkReply *reply = std::exchange(reply_, nullptr);
     QObject::disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
+    // Not aborted: for an answer such as 401 or 503 the HTTP client's own error is already on its
+    // way, and an abort before it arrives makes that a second error, which the client warns of.
+    // Deleting the reply ends its connection all the same, and drops that error unseen.
     reply->deleteLater();
   }
   if (network_) network_.release()->deleteLater();

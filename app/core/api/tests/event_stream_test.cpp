@@ -7,6 +7,7 @@
 #include "tests/suites/test_suite.h"
 #include "tools/phone-system/phone_system.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <chrono>
@@ -167,6 +168,8 @@ class EventStreamTest : public QObject {
   }
   void signedOutIsFinal() {
     QFETCH(QByteArray, challenge);
+    // The refused reply is ended without a second error for the HTTP client.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QNetworkReplyImplPrivate::error")));
     Fixture f;
     if (challenge.isEmpty()) f.system.revokeTokens();
     else f.system.script({.path = kPath, .status = 401, .headers = {{"WWW-Authenticate", challenge}}});
