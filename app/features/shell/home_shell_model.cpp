@@ -111,6 +111,14 @@ void HomeShellModel::update() {
   sections_.setRows(sectionItems(listedSections(wide(), serverFeatures_), shown(), counts_));
   menu_.setRows(accountMenuRows(ownStatus_, lines_, status_));
   emit changed();
+  if (const Face now = face(); now != sentFace_) {
+    sentFace_ = now;
+    emit faceChanged();
+  }
+  if (const AppSection now = shown(); now != sentSection_) {
+    sentSection_ = now;
+    emit shownSectionChanged();
+  }
 }
 
 void HomeShellModel::attached(state::Container &container) {

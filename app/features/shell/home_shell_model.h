@@ -55,9 +55,12 @@ class HomeShellModel : public state::ViewModel {
 
   // The width the shell has (QML sets it); from kWideShellFrom on the layout is wide.
   Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY changed)
-  Q_PROPERTY(Face face READ face NOTIFY changed)
+  // The face and the shown section have signals of their own, sent only when they change: the
+  // screen built for a new value may change a badge or a count at once, and that must not ask
+  // the layout's bindings for the value they are still setting.
+  Q_PROPERTY(Face face READ face NOTIFY faceChanged)
   // The shown section (an AppSection) and its place among the listed ones.
-  Q_PROPERTY(int shownSection READ shownSectionValue NOTIFY changed)
+  Q_PROPERTY(int shownSection READ shownSectionValue NOTIFY shownSectionChanged)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
   // The shown section's label (English) and icon (an asset name).
   Q_PROPERTY(bool dialButton READ dialButton NOTIFY changed)
@@ -108,6 +111,8 @@ class HomeShellModel : public state::ViewModel {
 
  signals:
   void changed();
+  void faceChanged();
+  void shownSectionChanged();
 
  protected:
   void attached(state::Container &container) override;
@@ -131,6 +136,8 @@ class HomeShellModel : public state::ViewModel {
   RowList<AccountMenuRow> menu_;
   bool following_ = false;  // every provider is watched
   QString loggedLayout_, loggedSection_;
+  Face sentFace_ = Sections;
+  AppSection sentSection_ = AppSection::Recents;
 };
 
 }  // namespace tavu

@@ -10,6 +10,7 @@
 #include "core/navigation/inbox_kind.h"
 #include "core/l10n/display_preferences.h"
 #include "core/navigation/navigation.h"
+#include "core/session/session_providers.h"
 #include "features/onboarding/connect_screen_model.h"
 #include "features/settings/settings_view_model.h"
 #include "features/shell/home_shell_model.h"
@@ -17,6 +18,7 @@
 #include "tests/suites/test_suite.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace tavu {
@@ -139,6 +141,19 @@ class HomeShellQmlTest : public testing::RootViewTest {
     }
     if (language == AppLanguage::fa) QVERIFY(keep(QStringLiteral("home_shell_narrow_fa.png")));
     c->notifier(languageProvider).set(AppLanguage::en);
+  }
+
+  // A token the server no longer accepts signs the user out while a section of the server's
+  // shows; the shell's layout follows to the connect screen without a binding loop.
+  void aRejectedTokenSignsOutWithoutABindingLoop() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
+    resize(1152);
+    shell()->select(int(AppSection::Voicemail));
+    QTRY_COMPARE(shell()->shownSectionValue(), int(AppSection::Voicemail));
+    run->session.phone.revokeTokens();
+    testing::waitTask(c->notifier(sessionProvider).controller().refreshProfile());
+    QTRY_VERIFY(view->rootObject()->findChild<ConnectScreenModel *>());
+    QTRY_VERIFY(!shell());  // through the cross-fade, while the shell still lives
   }
 
   void theKeypadInAWideWindowHighlightsTheCalls() {
