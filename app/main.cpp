@@ -4,12 +4,14 @@
 #include "core/chat/open_chat.h"
 #include "core/theme/app_fonts.h"
 #include "core/links/phone_link_providers.h"
+#include "core/links/window_requests.h"
 #include "core/storage/private_files.h"
 #include "core/widgets/toasts.h"
 #include "core/widgets/window_chrome.h"
 #include "features/handheld/handheld_calls.h"
 #include "features/shell/desktop_shell.h"
 #include "platform/assets/asset_paths.h"
+#include "platform/channel/host_messenger.h"
 #include "platform/state/state.h"
 #include "platform/window/screen_info.h"
 #include "platform/window/window_manager.h"
@@ -103,6 +105,10 @@ std::unique_ptr<state::Container> appMain(QQuickView &view, platform::WindowMana
         [] { showToast(QStringLiteral("Tavu could not save your changes on this computer: its files could not be written."), true); },
         Qt::QueuedConnection);
   });
+  // A second start of the program brings this window forward, signed in or not.
+  if (isDesktop()) {
+    followWindowRequests(channel::hostMessenger(), [run = container.get()] { run->notifier(desktopModeProvider).showWindow(); });
+  }
   installAvatarImages(*view.engine(), *container);
   // The handheld flavour keeps the system call screen bridge while signed in.
   if (!isDesktop()) new HandheldCalls(*container, container.get());

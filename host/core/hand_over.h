@@ -1,6 +1,8 @@
 #pragma once
 // The hand-over message a second start sends to the running instance: the tag "TAVU" and the
-// link's UTF-8 text followed by one zero byte.
+// link's UTF-8 text followed by one zero byte. A start without a link sends an empty one (the
+// zero byte alone): the running instance brings its window forward, and the start exits, so two
+// processes never run a session on the same files.
 
 #include "host/core/link_arguments.h"
 

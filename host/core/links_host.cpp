@@ -17,6 +17,7 @@ void LinksHost::SetUpLinksChannel(channel::BinaryMessenger &messenger, const std
     if (pending_.size() > kMaxPendingLinks) pending_.erase(pending_.begin() + 1);
   }
   channel_ = std::make_unique<channel::MethodChannel>(messenger, kLinksChannel);
+  window_ = std::make_unique<channel::MethodChannel>(messenger, kWindowChannel);
   channel_->setMethodCallHandler(
       [this](const channel::MethodCall &call, const channel::MethodResult &result) { HandleLinksMethodCall(call, result); });
 }
@@ -24,6 +25,11 @@ void LinksHost::SetUpLinksChannel(channel::BinaryMessenger &messenger, const std
 bool LinksHost::HandleLinkCopyData(uint64_t tag, const void *data, size_t size) {
   auto link = LinkFromHandOver(tag, data, size);
   if (!link) return false;
+  if (link->empty()) {
+    // Before the channel exists the app is still starting, and its window shows by itself.
+    if (window_) window_->invokeMethod("show", channel::EncodableValue());
+    return true;
+  }
   if (ready_ && channel_) {
     channel_->invokeMethod("open", channel::EncodableValue(*link));
   } else {

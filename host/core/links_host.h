@@ -14,6 +14,9 @@
 namespace tavu::host {
 
 inline constexpr const char *kLinksChannel = "tavu/links";
+// The host asks the app to bring its main window forward with "show" (no argument, no answer
+// awaited); the app listens from its first frame, signed in or not.
+inline constexpr const char *kWindowChannel = "tavu/window";
 // A running instance keeps at most this many links for an app that has not asked yet; the
 // oldest goes first (the app dials only the latest of them anyway).
 inline constexpr size_t kMaxPendingLinks = 32;
@@ -32,7 +35,8 @@ class LinksHost {
   // and installs the channel handler on `messenger`, replacing a channel made before.
   void SetUpLinksChannel(channel::BinaryMessenger &messenger, const std::string &startupLink);
 
-  // A hand-over message from another instance; false when it is not one.
+  // A hand-over message from another instance; false when it is not one. One without a link (a
+  // start that had none) asks the app to bring its window forward.
   bool HandleLinkCopyData(uint64_t tag, const void *data, size_t size);
 
   void HandleLinksMethodCall(const channel::MethodCall &call, const channel::MethodResult &result);
@@ -47,6 +51,7 @@ class LinksHost {
   std::deque<std::string> pending_;
   bool ready_ = false;
   std::unique_ptr<channel::MethodChannel> channel_;
+  std::unique_ptr<channel::MethodChannel> window_;
 };
 
 }  // namespace tavu::host

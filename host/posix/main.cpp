@@ -1,9 +1,10 @@
 // The Linux stand-in host: the same start as the Windows host on the same core. A start with a
-// phone link refuses one longer than any number or SIP address and exits; otherwise it first
-// offers the link to a running instance (over a Unix socket in a private runtime folder) and
-// exits when that one took or refused it; otherwise it registers the link handler, loads the app
-// library that sits beside the program, opens the links channel and runs the app. SIGTERM and
-// SIGINT end the run as "Quit Tavu" does.
+// phone link refuses one longer than any number or SIP address and exits; otherwise, when an
+// instance already runs (it holds the Unix socket in a private runtime folder), it offers that
+// one the link, or without a link asks it to bring its window forward, and exits when that one
+// answered; otherwise it registers the link handler, loads the app library that sits beside the
+// program, opens the links channel and runs the app. SIGTERM and SIGINT end the run as "Quit
+// Tavu" does.
 
 #include "host/core/link_arguments.h"
 #include "host/core/links_host.h"
@@ -72,7 +73,10 @@ void onHandOverReadable(int, void *user_data) {
   auto *watch = static_cast<HandOverWatch *>(user_data);
   watch->server->AcceptOne([watch](uint64_t tag, const void *data, size_t size) {
     const bool taken = watch->links->HandleLinkCopyData(tag, data, size);
-    std::fprintf(stderr, taken ? "tavu: took a link from another start\n" : "tavu: refused a hand-over message\n");
+    const bool noLink = size == 1;  // the closing zero byte alone
+    std::fprintf(stderr, !taken   ? "tavu: refused a hand-over message\n"
+                         : noLink ? "tavu: another start asked for the window\n"
+                                  : "tavu: took a link from another start\n");
     return taken;
   });
 }
@@ -110,16 +114,21 @@ int main(int argc, char **argv) {
   const auto runtimeDir = PrivateRuntimeDir();
   const std::string socketPath = runtimeDir ? *runtimeDir + "/links.sock" : std::string();
   if (!runtimeDir) std::fprintf(stderr, "tavu: no private runtime folder; links are not handed over\n");
-  if (!link.empty() && runtimeDir) {
+  // The hand-over socket is taken before anything else starts: of two starts only one gets it.
+  // Any other start hands its link, or without one the wish to see the window, to the running
+  // instance and exits, so that two processes never run a session on the same files.
+  std::unique_ptr<HandOverServer> server = runtimeDir ? HandOverServer::Listen(socketPath) : nullptr;
+  if (runtimeDir && !server) {
     switch (ForwardLinkToRunningInstance(socketPath, link)) {
       case HandOver::taken:
-        std::fprintf(stderr, "tavu: handed the link to the running instance\n");
+        std::fprintf(stderr, link.empty() ? "tavu: brought the running instance forward\n"
+                                          : "tavu: handed the link to the running instance\n");
         return 0;
       case HandOver::refused:
         std::fprintf(stderr, "tavu: the running instance refused the link\n");
         return 1;
       case HandOver::notDelivered:
-        std::fprintf(stderr, "tavu: no running instance answered in time; this start keeps the link\n");
+        std::fprintf(stderr, "tavu: no running instance answered in time; this start runs on its own\n");
         break;
     }
   }
@@ -162,7 +171,6 @@ int main(int argc, char **argv) {
     LinksHost links(LinkHandlerSystem{[configHome] { return IsDefaultTelHandler(configHome); }, [] {}});
     links.SetUpLinksChannel(messenger, link);
 
-    std::unique_ptr<HandOverServer> server = runtimeDir ? HandOverServer::Listen(socketPath) : nullptr;
     HandOverWatch watch{server.get(), &links};
     if (server) {
       api.watchFd(engine, server->fd(), &onHandOverReadable, &watch);

@@ -2,8 +2,10 @@
 # Under Xvfb: a start with a phone link while an instance runs hands the link over and exits 0,
 # and the running instance takes it; a link longer than any number or SIP address is refused by
 # the start itself, and one the running instance does not take is reported refused (both exit 1,
-# neither starts); with that instance stopped (hung), the second start waits at most the
-# hand-over time and then starts fully; a start without a link never hands over.
+# neither starts); a start without a link (none, or an argument that is no phone link) brings
+# the running window forward and exits 0, so it never runs a second session on the same files;
+# with that instance stopped (hung), a start waits at most the hand-over time and then starts
+# fully.
 set -euo pipefail
 program="$1"
 artefacts="$2"
@@ -65,6 +67,25 @@ grep -q 'handed the link to the running instance' "$artefacts/link_second.log" |
 wait_for_count "$artefacts/link_first.log" 'took a link from another start' 1 || fail "the running instance took nothing"
 wait_for_count "$artefacts/link_first.log" 'took a link from another start' 2 || fail "not both links taken"
 [[ $(grep -c 'took a link from another start' "$artefacts/link_first.log") == 2 ]] || fail "not both links taken"
+kill -0 "$first" || fail "the first instance exited"
+
+# A start without a phone link, while the window is minimised: the window comes forward, the start
+# exits 0 without a window or a session of its own.
+window="$(xdotool search --onlyvisible --name '^Tavu$' | head -1)"
+xdotool windowminimize --sync "$window"
+xdotool search --onlyvisible --name '^Tavu$' >/dev/null 2>&1 && fail "the window did not minimise"
+set +e
+timeout 60 "$program" 'mailto:a@b' >"$artefacts/link_no_link.log" 2>&1
+code=$?
+set -e
+[[ $code == 0 ]] || fail "the start without a link exited with $code"
+grep -q 'brought the running instance forward' "$artefacts/link_no_link.log" || fail "no bringing forward reported"
+wait_for_count "$artefacts/link_first.log" 'tavu: another start asked for the window' 1 || fail "the running instance was not asked"
+wait_for_count "$artefacts/link_first.log" 'tavu.links: another start asked for the window' 1 || fail "the app was not asked"
+wait_for_window || fail "the running window did not come forward"
+[[ $(xdotool search --onlyvisible --name '^Tavu$' | wc -l) == 1 ]] || fail "a second window opened"
+import -window root "$artefacts/link_no_link.png" || true
+[[ $(grep -c 'took a link from another start' "$artefacts/link_first.log") == 2 ]] || fail "an empty link was taken as one"
 kill -0 "$first" || fail "the first instance exited"
 
 # A link far longer than any number or SIP address: refused before anything is handed over or

@@ -11,8 +11,11 @@ start_xvfb 1280x720
 
 home="$(mktemp -d)"
 trap 'kill "${app_pid:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$home"' EXIT
-HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
-  "$program" >"$artefacts/smoke_window.log" 2>&1 &
+# A runtime folder of its own: a program already running elsewhere for this user would take the
+# start over (one instance per runtime folder).
+mkdir -m 700 "$home/run"
+HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
+  QT_QPA_PLATFORM=xcb "$program" >"$artefacts/smoke_window.log" 2>&1 &
 app_pid=$!
 
 geometry=""

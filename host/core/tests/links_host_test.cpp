@@ -17,10 +17,16 @@ struct Fixture : testing::Test {
   int pagesOpened = 0;
   LinksHost host{LinkHandlerSystem{[this] { return isDefault; }, [this] { ++pagesOpened; }}};
   MethodChannel app{appEnd, kLinksChannel};
+  MethodChannel window{appEnd, kWindowChannel};
   std::vector<std::string> opened;
+  int shown = 0;
 
   Fixture() {
     hostEnd.connectTo(appEnd);
+    window.setMethodCallHandler([this](const MethodCall &call, const MethodResult &result) {
+      if (call.method == "show") ++shown;
+      result.success();
+    });
     app.setMethodCallHandler([this](const MethodCall &call, const MethodResult &result) {
       if (call.method == "open" && call.arguments.is<std::string>()) opened.push_back(*call.arguments.get<std::string>());
       result.success();
@@ -86,6 +92,22 @@ TEST_F(Fixture, AFullQueueKeepsTheStartupLinkAndTheNewestHandOvers) {
   EXPECT_EQ(links[0], "tel:0");
   EXPECT_EQ(links[1], "tel:2");
   EXPECT_EQ(links.back(), "tel:" + std::to_string(kMaxPendingLinks));
+}
+
+// A start without a link hands over an empty one: the app is asked to bring its window forward,
+// whether or not it has asked for links yet, and nothing is queued or opened.
+TEST_F(Fixture, AHandOverWithoutALinkBringsTheWindowForward) {
+  host.SetUpLinksChannel(hostEnd, "");
+  EXPECT_TRUE(handOver(""));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(host.PendingLinks().empty());
+  EXPECT_TRUE(ready().empty());
+  EXPECT_TRUE(handOver(""));
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(opened.empty());
+  // A link is dialled, not shown.
+  EXPECT_TRUE(handOver("tel:1"));
+  EXPECT_EQ(shown, 2);
 }
 
 TEST_F(Fixture, ARejectedRecordIsNeitherQueuedNorOpened) {

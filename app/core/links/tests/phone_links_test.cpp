@@ -2,6 +2,7 @@
 
 #include "core/api/tests/wait_task.h"
 #include "core/links/phone_links.h"
+#include "core/links/window_requests.h"
 #include "platform/channel/loopback_messenger.h"
 #include "platform/channel/method_channel.h"
 #include "tests/suites/test_suite.h"
@@ -54,6 +55,21 @@ class PhoneLinksTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Another start's "show" brings the window forward; any other method is not the app's.
+  void showRequestsBringTheWindowForward() {
+    FakeHost host;
+    int shown = 0;
+    followWindowRequests(&host.appEnd, [&shown] { ++shown; });
+    MethodChannel window(host.hostEnd, "tavu/window");
+    MethodResponse::Kind answer = MethodResponse::Kind::Malformed;
+    window.invokeMethod("show", {}, [&](const MethodResponse &r) { answer = r.kind; });
+    QTRY_COMPARE(shown, 1);
+    QCOMPARE(answer, MethodResponse::Kind::Success);
+    window.invokeMethod("hide", {}, [&](const MethodResponse &r) { answer = r.kind; });
+    QTRY_COMPARE(answer, MethodResponse::Kind::NotImplemented);
+    QCOMPARE(shown, 1);
+  }
+
   void handsOnWaitingAndOpenedLinks() {
     FakeHost host;
     host.waiting = {"tel:+1 555", "mailto:x", "tel:abc", "sip:200", int32_t(5)};
