@@ -77,7 +77,6 @@ C.Popup {
                 width: parent.width - avatar.width - copyNumber.width - 2 * parent.spacing
                 L.Text {
                     width: parent.width
-                    verbatim: true
                     label: root.call.name || ""
                     font: Theme.titleMedium.font
                     color: root.call.missed ? Theme.colors.error : Theme.colors.onSurface
@@ -86,7 +85,6 @@ C.Popup {
                 L.Text {
                     width: parent.width
                     visible: root.call.named === true
-                    verbatim: true
                     label: root.call.number || ""
                     font: Theme.bodyMedium.font
                     color: Theme.colors.onSurfaceVariant

@@ -6,7 +6,6 @@ import Tavu.Theme
 Rectangle {
     id: root
     property string label
-    property bool verbatim: false
 
     implicitWidth: text.implicitWidth + 2 * Theme.sizes.gapLabel
     implicitHeight: text.implicitHeight + Theme.sizes.gapLine
@@ -16,7 +15,6 @@ Rectangle {
         id: text
         anchors.centerIn: parent
         label: root.label
-        verbatim: root.verbatim
         font: Theme.labelSmall.font
         color: Theme.colors.onSecondaryContainer
     }

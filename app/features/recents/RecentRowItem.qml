@@ -88,7 +88,6 @@ Item {
                     objectName: "rowName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - pills.width - parent.spacing)
-                    verbatim: true
                     label: root.name
                     font: Theme.listTitle.font
                     color: root.missed ? Theme.colors.error : Theme.colors.onSurface
@@ -99,7 +98,7 @@ Item {
                     id: pills
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: Theme.sizes.gapTiny
-                    Pill { visible: root.alias.length > 0; label: root.alias; verbatim: true }
+                    Pill { visible: root.alias.length > 0; label: root.alias }
                     Pill { visible: root.extension.length > 0; label: root.extension }
                     Pill { objectName: "runCount"; visible: root.isRun; label: String(root.count) }
                 }

@@ -63,7 +63,6 @@ C.Popup {
                 width: parent.width - avatar.width - close.width - 2 * parent.spacing
                 L.Text {
                     width: parent.width
-                    verbatim: true
                     label: root.name
                     font: Theme.titleMedium.font
                     color: Theme.colors.onSurface

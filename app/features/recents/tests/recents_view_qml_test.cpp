@@ -3,6 +3,8 @@
 // rows live in a file with bound components, where a list's own footer is never made.
 
 #include "core/data/tests/data_fixture.h"
+#include "core/l10n/language.h"
+#include "core/l10n/translation.h"
 #include "platform/assets/asset_paths.h"
 #include "quick_scene.h"
 #include "tests/suites/test_suite.h"
@@ -69,6 +71,35 @@ class RecentsViewQmlTest : public QObject {
     QCOMPARE(f->requestsTo(kHistoryPath), 1);
     scene->click(loadMore());
     QTRY_COMPARE(f->requestsTo(kHistoryPath), 2);
+  }
+
+  // With "Persian everywhere" a number shown as a row's name has Persian digits, as every text of
+  // the text label has.
+  void aNumberAsNameFollowsTheDigitMode() {
+    setCurrentLanguage(AppLanguage::fa);
+    setCurrentDigits(DigitsMode::all);
+    f = std::make_unique<DataFixture>();
+    f->clock->setNow(QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
+    QVERIFY(f->admin(QStringLiteral("/admin/history"), Json::object({{"records", history(1)}})));
+    f->signIn();
+    scene = std::make_unique<QuickScene>(QSize{480, 800});
+    f->c->attachTo(*scene->view().engine());
+    QVERIFY(scene->load(kScene));
+    // The names the rows show (a list keeps spare delegates without one).
+    const auto name = [&] {
+      QList<QQuickItem *> items{scene->root()};
+      for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i)->objectName() == QLatin1String("rowName") && !items.at(i)->property("label").toString().isEmpty())
+          return items.at(i)->property("shown").toString();
+        items.append(items.at(i)->childItems());
+      }
+      return QString();
+    };
+    const bool shown = QTest::qWaitFor([&] { return !name().isEmpty(); }, 5000);
+    const QString text = name();
+    setCurrentLanguage(AppLanguage::en);
+    QVERIFY(shown);
+    QCOMPARE(text, toPersianDigits(QStringLiteral("09350001001")));
   }
 };
 
