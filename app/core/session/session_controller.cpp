@@ -7,6 +7,7 @@
 #include "platform/state/async_value.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSysInfo>
 
 Q_LOGGING_CATEGORY(lcSession, "tavu.session")
@@ -180,7 +181,7 @@ PhoneSession SessionController::_start(PhoneSession session) {
   if (deps_.lifecycle) {
     QObject::connect(deps_.lifecycle, &AppLifecycle::resumed, lifecycleListener_.get(),
                      [this, accounts = session.accounts] {
-                       if (!session_ || !deps_.sip) return;
+                       if (!session_ || signingOut_ > 0 || !deps_.sip) return;
                        const RegistrationStatus registration = deps_.sip->status().registration;
                        if (registration == RegistrationStatus::registered || registration == RegistrationStatus::registering)
                          return;
@@ -215,7 +216,7 @@ void SessionController::refreshOnRejectedCredentials() {
 }
 
 QCoro::Task<> SessionController::refreshProfile() {
-  if (!session_ || !session_->api) co_return;
+  if (!session_ || !session_->api || signingOut_ > 0) co_return;
   const std::uint64_t epoch = epoch_;
   const std::uint64_t seq = ++refreshSeq_;
   const TavuApi api = *session_->api;
@@ -256,8 +257,16 @@ QCoro::Task<> SessionController::refreshProfile() {
   publish(session_->withProfile(std::move(fresh)));
 }
 
+auto SessionController::holdSignOut() {
+  ++signingOut_;
+  return qScopeGuard([self = QPointer<SessionController>(this)] {
+    if (self) --self->signingOut_;
+  });
+}
+
 QCoro::Task<> SessionController::endSessionRejected(std::uint64_t epoch) {
   QPointer<SessionController> self(this);
+  const auto signingOut = holdSignOut();
   if (deps_.sip) co_await deps_.sip->disconnect();
   if (!self || epoch != epoch_) co_return;
   ++epoch_;
@@ -266,8 +275,10 @@ QCoro::Task<> SessionController::endSessionRejected(std::uint64_t epoch) {
 }
 
 QCoro::Task<> SessionController::signOut() {
-  // From here on no refresh in flight may publish, save or start a line.
+  // From here on no refresh in flight may publish, save or start a line, and until the user is
+  // signed out nothing starts the lines again (a resume, a new refresh).
   ++epoch_;
+  const auto signingOut = holdSignOut();
   QPointer<SessionController> self(this);
   const std::optional<TavuApi> api = session_ ? session_->api : std::nullopt;
   stopFollowingStatus();

@@ -93,6 +93,8 @@ class SessionController : public QObject {
   void _onSipStatus(const SipStatus &status);
   void refreshOnRejectedCredentials();
   QCoro::Task<> endSessionRejected(std::uint64_t epoch);
+  // Counts a sign-out as running until the returned guard goes.
+  auto holdSignOut();
 
   void publish(std::optional<PhoneSession> session);
   void fail(std::exception_ptr error);
@@ -104,6 +106,9 @@ class SessionController : public QObject {
   std::exception_ptr error_;
   bool restoreStarted_ = false;
   bool refreshing_ = false;
+  // Sign-outs running (the user's, or one for a rejected token): the session may still be
+  // published, but nothing starts a line.
+  int signingOut_ = 0;
   QMetaObject::Connection statusSubscription_;
   std::unique_ptr<QObject> lifecycleListener_;
   // Bumped whenever who is signed in changes (restore, sign-in, sign-out, rejected token).

@@ -421,6 +421,30 @@ class SessionControllerTest : public QObject {
     QCOMPARE(f->engine.agents.records.size(), agents);
   }
 
+  // While the server's answer to the sign-out is awaited the session is still published, but
+  // nothing may start the lines again: not a resume, not a profile refresh with new credentials.
+  void nothingStartsTheLinesOnceASignOutBegan() {
+    signIn();
+    f->engine.registerAll();
+    f->scriptAnswer("/api/phone/logout", Json::object(), 200, 800);
+    Background signOut(f->controller->signOut());
+    QTRY_COMPARE(f->requestsTo("/api/phone/logout"), 1);
+    QVERIFY(!signOut.done);
+    const auto agents = f->engine.agents.records.size();
+
+    emit f->lifecycle.resumed();
+    f->scriptProfile(testing::withSip(f->serverProfile(), 0, "password", "rotated"));
+    Background refresh(f->controller->refreshProfile());
+    QTRY_VERIFY(refresh.done);
+    QVERIFY(!refresh.error);
+    testing::settle();
+    QCOMPARE(f->engine.agents.records.size(), agents);
+
+    QTRY_VERIFY(signOut.done);
+    QCOMPARE(outcomeOf(*f->controller), Outcome::none);
+    QCOMPARE(f->engine.agents.records.size(), agents);
+  }
+
   void signOutWhenTheServerFails_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("dropConnection");
