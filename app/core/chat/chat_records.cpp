@@ -2,10 +2,6 @@
 
 #include "core/api/json_read.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcChatRecords, "tavu.chat")
-
 namespace tavu {
 namespace {
 
@@ -64,13 +60,9 @@ ChatMessage ChatMessage::fromJson(const Json &json) {
 
 QList<ChatConversation> conversationsFromJson(const Json &list, const QString &me) {
   QList<ChatConversation> out;
-  for (const Json &item : requireListValue(list, "conversations")) {
-    try {
-      out.append(ChatConversation::fromJson(item, me));
-    } catch (const JsonTypeError &e) {
-      qCWarning(lcChatRecords) << "conversation left out:" << e.what();
-    }
-  }
+  // One conversation that cannot be read fails the whole list: the screen says chat is not
+  // available instead of silently showing fewer conversations.
+  for (const Json &item : requireListValue(list, "conversations")) out.append(ChatConversation::fromJson(item, me));
   return out;
 }
 

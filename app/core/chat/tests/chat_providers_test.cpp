@@ -90,15 +90,15 @@ class ChatProvidersTest : public QObject {
     QCOMPARE(f->c->read(unreadChatProvider), 0);
   }
 
-  void aConversationThatCannotBeReadLeavesTheOthers() {
+  void aConversationThatCannotBeReadFailsTheFetch() {
     f->signIn();
     Json list = DataFixture::fixture("chat")["conversations"];
     list.insert(list.begin(), Json::object({{"id", "c-bad"}, {"participants", Json::object()}}));
-    list.push_back("not a conversation");
     f->script("/api/phone/inbox/conversations", Json::object({{"conversations", list}}));
     auto keep = f->c->listen(chatConversationsProvider, [](const auto &) {});
     QVERIFY(f->waitSettled(chatConversationsProvider));
-    QCOMPARE(idsOf(conversations()), (QStringList{"c-1", "c-2"}));
+    QVERIFY(f->c->read(chatConversationsProvider).hasError());
+    QVERIFY(!f->c->read(chatConversationsProvider).valueOrNull());
   }
 
   void messagesLoadPerConversationAndReloadOnInbox() {

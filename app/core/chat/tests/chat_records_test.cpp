@@ -1,5 +1,5 @@
 // The chat readers: what an absent, a null and a wrongly typed value give for each key, the title
-// of an untitled conversation, and a list with one conversation that cannot be read.
+// of an untitled conversation, and a list that one conversation that cannot be read fails.
 
 #include "core/api/json_type_error.h"
 #include "core/chat/chat_records.h"
@@ -171,17 +171,22 @@ class ChatRecordsTest : public QObject {
              (QList<SeenBy>{{QStringLiteral("mina"), QStringLiteral("mina"), 0}, {QStringLiteral("sara"), QStringLiteral("sara"), 0}}));
   }
 
-  void listLeavesOutOnlyTheConversationThatCannotBeRead() {
+  void oneBadConversationFailsTheList_data() {
+    QTest::addColumn<QByteArray>("bad");
+    QTest::newRow("participants not a list") << QByteArray(R"({"id": "c-bad", "participants": "sara"})");
+    QTest::newRow("no id") << QByteArray(R"({"participants": []})");
+    QTest::newRow("not a map") << QByteArray(R"("not a conversation")");
+  }
+
+  void oneBadConversationFailsTheList() {
+    QFETCH(QByteArray, bad);
     Json list = Json::array();
     list.push_back(parse(kConversation));
-    list.push_back(parse(R"({"id": "c-bad", "participants": "sara"})"));
-    list.push_back(parse(R"("not a conversation")"));
+    list.push_back(parse(bad.constData()));
     Json last = parse(kConversation);
     last["id"] = "c-2";
     list.push_back(last);
-    QStringList ids;
-    for (const ChatConversation &c : conversationsFromJson(list, QStringLiteral("reza"))) ids << c.id;
-    QCOMPARE(ids, (QStringList{QStringLiteral("c-1"), QStringLiteral("c-2")}));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, conversationsFromJson(list, QStringLiteral("reza")));
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, conversationsFromJson(parse("{}"), QString()));
   }
 
