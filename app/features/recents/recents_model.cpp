@@ -156,7 +156,7 @@ void RecentsModel::rebuild() {
         page->page < kMaxAutoPages)
       scheduleAutoLoad();
     if (page->nextOffset)
-      footer_ = !page->loadingMore && !loadInFlight_ && (!narrow || halted_) ? Footer::LoadMore : Footer::Progress;
+      footer_ = !page->loadingMore && !loadInFlight_ && !narrow ? Footer::LoadMore : Footer::Progress;
     if (passing.isEmpty() && (!page->nextOffset || !narrow)) {
       face_ = Face::NoMatch;
       footer_ = Footer::None;
@@ -248,8 +248,7 @@ QCoro::Task<> RecentsModel::runLoadMore(int pageBefore, quint64 firstPagesBefore
   loadInFlight_ = false;
   // The page did not grow and no fresh first page replaced the list meanwhile: the page failed.
   const HistoryPage *page = history_.valueOrNull();
-  if (firstPages_ == firstPagesBefore && !history_.isLoading() && page && page->page == pageBefore && page->nextOffset)
-    halted_ = true;
+  halted_ = firstPages_ == firstPagesBefore && !history_.isLoading() && page && page->page == pageBefore && page->nextOffset;
   rebuild();
 }
 
@@ -295,7 +294,8 @@ void RecentsModel::loadMore() {
 }
 
 void RecentsModel::scrolled(double toEnd) {
-  if (toEnd < kLoadAhead) askLoadMore(true);
+  // Asked also after a failed page: the user scrolling on is the retry.
+  if (toEnd < kLoadAhead) askLoadMore(false);
 }
 
 const CallRecord *RecentsModel::find(const QString &recordId) const {

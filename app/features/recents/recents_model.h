@@ -5,9 +5,10 @@
 // a caller left, loading further pages).
 //
 // Further pages load by themselves while a narrowed view shows fewer than 30 calls (up to 12
-// pages) and while the list is scrolled near its end. A page that fails to load stops that until
-// the filter, the number choice, the search or the first page changes, or the user refreshes;
-// the footer offers "Load more" meanwhile, so a failing server is not asked again and again.
+// pages) and whenever the list is scrolled near its end. A page that fails to load stops the
+// narrowed view's own loading until the filter, the number choice, the search or the first page
+// changes, the user refreshes, or a scroll near the end loads a page, so a failing server is not
+// asked again and again. "Load more" shows only while the view is not narrowed.
 
 #include "core/api/history_page.h"
 #include "core/api/phone_profile.h"

@@ -145,6 +145,7 @@ class RecentsModelTest : public QObject {
     QTest::newRow("refresh") << "refresh";
     QTest::newRow("load more") << "loadMore";
     QTest::newRow("a fresh first page") << "event";
+    QTest::newRow("a scroll near the end") << "scroll";
   }
   void failedPageStopsAutomaticLoading() {
     QFETCH(QString, resume);
@@ -155,9 +156,9 @@ class RecentsModelTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return model->autoLoadHalted(); }, 5000));
     QCOMPARE(f->requestsTo(kHistory), 2);
     QCOMPARE(page().page, 1);
-    // Narrowed, yet the footer offers the button while automatic loading waits.
-    QCOMPARE(model->footer(), Footer::LoadMore);
-    for (int i = 0; i < 3; ++i) model->scrolled(100);
+    // Narrowed: never "Load more", even while automatic loading waits.
+    QCOMPARE(model->footer(), Footer::Progress);
+    model->scrolled(RecentsModel::kLoadAhead + 1);
     QTest::qWait(50);
     QCOMPARE(f->requestsTo(kHistory), 2);
 
@@ -167,6 +168,7 @@ class RecentsModelTest : public QObject {
     if (resume == "refresh") model->refresh();
     if (resume == "loadMore") model->loadMore();
     if (resume == "event") f->count(topic::calls);
+    if (resume == "scroll") model->scrolled(RecentsModel::kLoadAhead - 1);
     QVERIFY(QTest::qWaitFor([&] { return !model->autoLoadHalted(); }, 5000));
     QVERIFY(settle());
     QVERIFY(f->requestsTo(kHistory) > 2);
