@@ -31,6 +31,7 @@ Column {
         delegate: SettingsRow {
             id: row
             required property int index
+            required property string greetingKey
             required property string greetingTitle
             required property string greetingSubtitle
             required property bool playable
@@ -57,7 +58,7 @@ Column {
                     tip: "Remove greeting"
                     glyph: "icons/delete.svg"
                     onClicked: {
-                        removeDialog.row = row.index;
+                        removeDialog.key = row.greetingKey;
                         removeDialog.text = L.L10n.tr(row.greetingTitle, L.L10n.revision) + "\n"
                                             + L.L10n.tr("Callers will hear the default greeting again.", L.L10n.revision);
                         removeDialog.open();
@@ -147,9 +148,10 @@ Column {
     ConfirmDialog {
         id: removeDialog
         objectName: "removeGreetingDialog"
-        property int row: -1
+        // The greeting asked about, by key: the list may reload while the dialog is open.
+        property string key
         heading: "Remove greeting"
         confirmLabel: "Remove"
-        onConfirmed: greetings.remove(removeDialog.row)
+        onConfirmed: greetings.remove(removeDialog.key)
     }
 }

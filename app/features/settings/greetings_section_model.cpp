@@ -25,10 +25,8 @@ QString greetingTitle(const QString &kind) {
                                        : tavu::uiText(QStringLiteral("Unavailable greeting"));
 }
 
-bool ownedBy(const QList<LineRegistration> &lines, const QString &extension, bool registeredOnly) {
-  return std::any_of(lines.begin(), lines.end(), [&](const LineRegistration &l) {
-    return l.line.extension == extension && (l.registered || !registeredOnly);
-  });
+bool ownedBy(const QList<LineRegistration> &lines, const QString &extension) {
+  return std::any_of(lines.begin(), lines.end(), [&](const LineRegistration &l) { return l.line.extension == extension; });
 }
 
 }  // namespace
@@ -42,10 +40,10 @@ QList<GreetingRow> greetingRows(const QList<MailboxGreetings> &boxes, const QLis
                                                     : tavu::uiText(QStringLiteral("Default"))),
                         tavu::tr(QStringLiteral("Ext. ") + box.mailbox)};
       if (!box.name.isEmpty()) parts << tavu::tr(box.name);
-      const bool current = clip.id == greetingClipId(box, kind);
-      rows.append({box, kind, greetingTitle(kind), parts.join(textJoiner()), box.playable(kind),
-                   box.recorded(kind) && ownedBy(lines, box.extension, false), ownedBy(lines, box.extension, true),
-                   current, current && clip.loading});
+      const QString key = greetingClipId(box, kind);
+      const bool owned = ownedBy(lines, box.extension);
+      rows.append({box, kind, key, greetingTitle(kind), parts.join(textJoiner()), box.playable(kind),
+                   box.recorded(kind) && owned, owned, clip.id == key, clip.id == key && clip.loading});
     }
   }
   return rows;
@@ -53,7 +51,7 @@ QList<GreetingRow> greetingRows(const QList<MailboxGreetings> &boxes, const QLis
 
 std::optional<PhoneLine> recordingLine(const QList<LineRegistration> &lines, const QString &extension) {
   for (const LineRegistration &l : lines)
-    if (l.registered && l.line.extension == extension) return l.line;
+    if (l.line.extension == extension) return l.line;
   return std::nullopt;
 }
 
@@ -63,7 +61,8 @@ QString recordingCode(const QString &kind) {
 
 GreetingsSectionModel::GreetingsSectionModel(QObject *parent)
     : state::ViewModel(parent),
-      rows_({{"greetingTitle", [](const GreetingRow &r) { return QVariant(r.title); }},
+      rows_({{"greetingKey", [](const GreetingRow &r) { return QVariant(r.key); }},
+             {"greetingTitle", [](const GreetingRow &r) { return QVariant(r.title); }},
              {"greetingSubtitle", [](const GreetingRow &r) { return QVariant(r.subtitle); }},
              {"playable", [](const GreetingRow &r) { return QVariant(r.playable); }},
              {"removable", [](const GreetingRow &r) { return QVariant(r.removable); }},
@@ -135,8 +134,10 @@ void GreetingsSectionModel::record(int row) {
                 : QStringLiteral("Calling to record your unavailable greeting. Speak after the tone, then press #."));
 }
 
-void GreetingsSectionModel::remove(int row) {
-  const GreetingRow *r = at(row);
+void GreetingsSectionModel::remove(const QString &key) {
+  const auto &rows = rows_.rows();
+  const auto it = std::find_if(rows.begin(), rows.end(), [&](const GreetingRow &row) { return row.key == key; });
+  const GreetingRow *r = it != rows.end() ? &*it : nullptr;
   auto *c = container();
   if (!r || !c || !r->removable) return;
   const std::optional<TavuApi> api = c->read(apiProvider);

@@ -1,7 +1,8 @@
 // The greetings section over the test telephone system with the run's session and SIP engine on
-// fake agents: the record button only for registered lines, recording by phone on the mailbox's
-// own line, a refused call, a call in progress, removal with its failure, and a reload that
-// forgets the cached greeting audio.
+// fake agents: the record button for the user's lines whether registered or not, recording by
+// phone on the mailbox's own line, a refused call, a call in progress, removal with its failure,
+// removal of the greeting the dialog asked about while the list reloads under it, and a reload
+// that forgets the cached greeting audio.
 
 #include "core/api/tests/wait_task.h"
 #include "core/audio/clip_player.h"
@@ -49,6 +50,13 @@ struct Section {
     }
     return shown;
   }
+  // The bodies of the POSTs the section sent (removals).
+  QList<QByteArray> posts() const {
+    QList<QByteArray> bodies;
+    for (const auto &r : run.session.phone.requests())
+      if (r.method == "POST" && r.path == "/api/phone/voicemail-greetings") bodies << r.body;
+    return bodies;
+  }
   QStringList recordable() {
     QStringList rows;
     for (const GreetingRow &r : model.rows()->rows())
@@ -65,16 +73,17 @@ class GreetingsSectionTest : public QObject {
  private slots:
   void initTestCase() { Toasts::instance().attachHost(); }
 
-  void recordingIsOfferedOnlyOnARegisteredLine() {
+  void recordingIsOfferedOnEveryOwnLine() {
     Section s;
     QVERIFY(s.shown());
     QCOMPARE(s.model.rows()->rowCount(), 4);
-    QCOMPARE(s.recordable(), QStringList());
-    // Only the first line (extension 1001) registers.
+    const QStringList every{"1001/unavailable", "1001/busy", "1002@office/unavailable", "1002@office/busy"};
+    // Before any line registers, and after only the first one did.
+    QCOMPARE(s.recordable(), every);
     QTRY_VERIFY(s.agents().agent(0) && s.agents().agent(0)->listening());
     s.agents().agent(0)->registration(sipua::RegistrationState::Registered);
-    QTRY_COMPARE(s.recordable(), (QStringList{"1001/unavailable", "1001/busy"}));
-    // Removal needs no registration: the recorded busy greeting of 1002 can go.
+    QTRY_VERIFY(s.c->read(linesProvider).first().registered);
+    QCOMPARE(s.recordable(), every);
     QVERIFY(s.row(3).removable);
   }
 
@@ -116,7 +125,7 @@ class GreetingsSectionTest : public QObject {
     Section s;
     QVERIFY(s.shown());
     QVERIFY(s.row(0).removable);  // 1001's unavailable greeting is recorded
-    s.model.remove(0);
+    s.model.remove(s.row(0).key);
     QTRY_VERIFY(!s.row(0).box.unavailableRecorded);
     QVERIFY(!s.row(0).removable);
     QVERIFY(s.row(0).subtitle.startsWith(QStringLiteral("Default")));
@@ -126,9 +135,46 @@ class GreetingsSectionTest : public QObject {
     refusal.status = 409;
     refusal.body = R"({"error":"The greeting is in use."})";
     s.phone().script(refusal);
-    s.model.remove(3);
+    s.model.remove(s.row(3).key);
     QTRY_COMPARE(s.toasts().value(0), QStringLiteral("error: The greeting is in use."));
     QVERIFY(s.row(3).box.busyRecorded);
+  }
+
+  // The list reloads while the dialog is open: the confirmation removes the greeting it asked
+  // about, wherever its row went, and nothing once that greeting is no longer listed.
+  void removalTakesTheGreetingTheDialogAskedAbout() {
+    Section s;
+    QVERIFY(s.shown());
+    const QString asked = s.row(3).key;  // 1002's recorded busy greeting
+    QVERIFY(s.row(3).removable);
+
+    const auto answerWith = [&](const char *mailboxes) {
+      phonesystem::ScriptedAnswer answer;
+      answer.path = "/api/phone/voicemail-greetings";
+      answer.body = QByteArray(R"({"mailboxes": [)") + mailboxes + "]}";
+      s.phone().script(answer);
+      s.c->invalidate(voicemailGreetingsProvider);
+    };
+    const char *sales = R"({"mailbox": "1002@office", "context": "sales/eu", "extension": "1002",
+        "greetings": {"busy": {"recorded": true, "playable": true}}})";
+    const char *sara = R"({"mailbox": "1001", "extension": "1001",
+        "greetings": {"unavailable": {"recorded": true}, "busy": {"recorded": true}}})";
+    answerWith((QByteArray(sales) + "," + sara).constData());
+    QTRY_COMPARE(s.row(0).box.mailbox, QStringLiteral("1002@office"));
+
+    s.phone().clearRequests();
+    s.model.remove(asked);
+    QTRY_COMPARE(s.posts().size(), qsizetype(1));
+    const QByteArray body = s.posts().first();
+    QVERIFY2(body.contains("\"1002@office\"") && body.contains("\"busy\"") && body.contains("\"sales/eu\""), body.constData());
+
+    // Gone from the list (another device removed it): the confirmation removes nothing.
+    answerWith(sara);
+    QTRY_COMPARE(s.model.rows()->rowCount(), 2);
+    s.phone().clearRequests();
+    s.model.remove(asked);
+    QTest::qWait(100);
+    QCOMPARE(s.posts().size(), qsizetype(0));
   }
 
   void everyReloadForgetsTheCachedGreetingAudio() {

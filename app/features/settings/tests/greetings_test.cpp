@@ -104,8 +104,8 @@ class GreetingsTest : public QObject {
     QTest::newRow("own registered line: every action")
         << box("1001", "1001", true, true) << QList<LineRegistration>{line(1, "1001", true)} << true << true << true
         << "Recorded" + dot + "Ext. 1001";
-    QTest::newRow("own line not registered: no recording")
-        << box("1001", "1001", true, true) << QList<LineRegistration>{line(1, "1001", false)} << true << true << false
+    QTest::newRow("own line not registered: every action")
+        << box("1001", "1001", true, true) << QList<LineRegistration>{line(1, "1001", false)} << true << true << true
         << "Recorded" + dot + "Ext. 1001";
     QTest::newRow("a mailbox of nobody's line: play only")
         << box("1005", "1005", true, true) << QList<LineRegistration>{line(1, "1001", true)} << true << false << false
@@ -148,11 +148,11 @@ class GreetingsTest : public QObject {
     QVERIFY(rows.at(1).loading);
   }
 
-  void recordingTakesTheFirstRegisteredLineOfTheMailbox() {
+  void recordingTakesTheFirstLineOfTheMailbox() {
     const QList<LineRegistration> lines{line(1, "1002", true), line(2, "1001", false), line(3, "1001", true),
                                         line(4, "1001", true)};
-    QCOMPARE(recordingLine(lines, QStringLiteral("1001"))->id, std::int64_t(3));
-    QVERIFY(!recordingLine({line(2, "1001", false)}, QStringLiteral("1001")));
+    QCOMPARE(recordingLine(lines, QStringLiteral("1001"))->id, std::int64_t(2));
+    QVERIFY(!recordingLine(lines, QStringLiteral("1005")));
     QCOMPARE(recordingCode(QStringLiteral("unavailable")), QStringLiteral("*971"));
     QCOMPARE(recordingCode(QStringLiteral("busy")), QStringLiteral("*972"));
   }
