@@ -49,6 +49,9 @@ class AsyncValue {
   bool hasError() const { return bool(error_); }
   // Loading again while earlier data or an earlier error is still held.
   bool isRefreshing() const { return loading_ && (value_.has_value() || bool(error_)); }
+  // Loading again because something the provider watches changed (a server event, a new
+  // session), not because it was invalidated: a screen may show its loading face meanwhile.
+  bool isReloading() const { return isRefreshing() && reloading_; }
 
   // The data (also while reloading or after a failed reload). Without data: rethrows the error,
   // or throws std::logic_error while the first load runs.
@@ -74,10 +77,12 @@ class AsyncValue {
     }
   }
 
-  // The same value, loading again; data and error stay as they were.
-  AsyncValue asLoading() const {
+  // The same value, loading again; data and error stay as they were. `reload`: the load runs
+  // because a watched value changed (see isReloading).
+  AsyncValue asLoading(bool reload = false) const {
     AsyncValue v = *this;
     v.loading_ = true;
+    v.reloading_ = reload;
     return v;
   }
   // This value with the data of `previous` kept when this one has none (an error after data).
@@ -99,8 +104,8 @@ class AsyncValue {
   friend bool operator==(const AsyncValue &a, const AsyncValue &b)
     requires std::equality_comparable<T>
   {
-    return a.loading_ == b.loading_ && a.value_ == b.value_ && a.error_ == b.error_ &&
-           a.errorText_ == b.errorText_;
+    return a.loading_ == b.loading_ && a.reloading_ == b.reloading_ && a.value_ == b.value_ &&
+           a.error_ == b.error_ && a.errorText_ == b.errorText_;
   }
 
  private:
@@ -108,6 +113,7 @@ class AsyncValue {
   std::exception_ptr error_;
   QString errorText_;
   bool loading_ = true;
+  bool reloading_ = false;
 };
 
 // A value that holds data, as plain data (not loading, no error); any other value unchanged. So a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace tavu::state::detail {
 
@@ -64,6 +65,7 @@ void Element::rebuild() {
   scope_ = scope;
   mark_ = Mark::Clean;
   building_ = true;
+  buildAfterInvalidation_ = std::exchange(invalidated_, false);
   qCDebug(lcState) << "build" << name_;
   try {
     runBody(scope);
@@ -115,6 +117,7 @@ void Element::invalidate() {
   if (disposed_) return;
   qCDebug(lcState) << "invalidate" << name_;
   endScope();
+  invalidated_ = true;
   markDirty();
 }
 

@@ -133,6 +133,9 @@ class Element {
  protected:
   // Runs the provider's body in `scope`; stores the result through setState.
   virtual void runBody(const std::shared_ptr<Scope> &scope) = 0;
+  // Whether the build that runs now follows an invalidation (a refresh), rather than a change of
+  // something it watched (a reload) or the first build.
+  bool buildAfterInvalidation() const { return buildAfterInvalidation_; }
   // Called once when the element is disposed, after its last build ended.
   virtual void released() {}
   // Call after the state changed: marks watchers and notifies listeners (in order, queued behind a
@@ -157,6 +160,8 @@ class Element {
   bool disposed_ = false;
   bool building_ = false;
   bool notifying_ = false;
+  bool invalidated_ = false;
+  bool buildAfterInvalidation_ = false;
   std::shared_ptr<Scope> scope_;
   std::vector<Watcher> watchers_;
   std::vector<std::shared_ptr<ListenerEntry>> listeners_;

@@ -116,7 +116,8 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
       syncResult_.reset();
       this->setState(std::move(result));
     } else if (scope->alive()) {
-      this->setState(this->hasState() ? this->state().asLoading() : AsyncValue<T>::loading());
+      this->setState(this->hasState() ? this->state().asLoading(!this->buildAfterInvalidation())
+                                      : AsyncValue<T>::loading());
     }
   }
 
@@ -245,7 +246,8 @@ void StreamElement<T>::runBody(const std::shared_ptr<Scope> &scope) {
   auto def = this->def_;
   def->body(ref, Sink<T>(scope));
   if (!emitted_ && scope->alive()) {
-    this->setState(this->hasState() ? this->state().asLoading() : AsyncValue<T>::loading());
+    this->setState(this->hasState() ? this->state().asLoading(!this->buildAfterInvalidation())
+                                    : AsyncValue<T>::loading());
   }
 }
 }  // namespace detail

@@ -34,7 +34,7 @@ void FeedbackListModel::attached(state::Container &) {
 }
 
 void FeedbackListModel::takeData(const state::AsyncValue<FeedbackData> &next) {
-  data_ = state::settled(next);
+  data_ = next;
   boxOptions_.setRows(loaded() ? tavu::boxOptions(loaded()->boxes) : QList<SelectOption>());
   if (const FeedbackData *data = data_.valueOrNull()) {
     QSet<QString> ids;
@@ -73,7 +73,7 @@ void FeedbackListModel::refreshRows() {
   const FeedbackData *data = loaded();
   QList<FeedbackRow> rows;
   if (!data) {
-    face_ = data_.hasError() && !data_.isLoading() ? Face::Failed : Face::Loading;
+    face_ = failed() ? Face::Failed : Face::Loading;
     errorText_ = data_.errorText();
   } else if (c) {
     errorText_.clear();

@@ -2,9 +2,10 @@
 // The view-model of the feedback list: the recordings of the chosen box, all or only the new
 // ones, each card with its clip and actions.
 //
-// The list shows the settled value of feedbackProvider: a reload (a server event, an action,
-// pull-to-refresh, the inbox's refresh) keeps the cards on screen. A recording that a reload no
-// longer lists, or that the user deleted, loses its cached clip.
+// A refresh of feedbackProvider (an action, pull-to-refresh, "Try again", the inbox's refresh)
+// keeps the cards on screen; a reload that a server event started shows the loading mark until
+// it ends, and a failed fetch shows the error face, also over earlier cards. A recording that a
+// reload no longer lists, or that the user deleted, loses its cached clip.
 
 #include "core/audio/clip_state.h"
 #include "core/data/feedback.h"
@@ -79,7 +80,14 @@ class FeedbackListModel : public state::ViewModel {
   void attached(state::Container &container) override;
 
  private:
-  const FeedbackData *loaded() const { return data_.valueOrNull(); }
+  // The last load failed (none runs now): the error face, also over earlier data.
+  bool failed() const { return data_.hasError() && !data_.isLoading(); }
+  // The data the list shows: none while the first load or a reload the server's events started
+  // runs, and none after a failure; a refresh (pull, an action, the inbox's refresh) keeps it.
+  const FeedbackData *loaded() const {
+    if (failed() || (data_.isLoading() && (!data_.hasValue() || data_.isReloading()))) return nullptr;
+    return data_.valueOrNull();
+  }
   const FeedbackItem *find(const QString &id) const;
   bool shown(const QString &id) const;
   void takeData(const state::AsyncValue<FeedbackData> &next);

@@ -209,6 +209,7 @@ class ContainerTest : public QObject {
   void families();
   void invalidateWhileLoadingDropsStaleResult();
   void previousDataThroughReloadAndFailedReload();
+  void aWatchedChangeReloadsAnInvalidationRefreshes();
   void reloadOnSelectedSum_data();
   void reloadOnSelectedSum();
   void streamEmitsAtOnceAndEveryEvent();
@@ -461,6 +462,30 @@ void ContainerTest::previousDataThroughReloadAndFailedReload() {
   QCOMPARE(describe(container.read(pageProvider)), QStringLiteral("loading(a)!offline"));
   journal->pending.back()->resolve(QStringLiteral("b"));
   QCOMPARE(describe(container.read(pageProvider)), QStringLiteral("(b)"));
+}
+
+// A load that a watched value started is a reload; one that an invalidation started is a
+// refresh, also when the provider watches something.
+void ContainerTest::aWatchedChangeReloadsAnInvalidationRefreshes() {
+  Container container;
+  auto sub = container.listen(historyProvider, [](const AsyncValue<QString> &) {});
+  journal->pending.back()->resolve(QStringLiteral("a"));
+  QVERIFY(!container.read(historyProvider).isReloading());
+
+  container.notifier(topicsProvider).bump(QStringLiteral("calls"));
+  container.flush();
+  const AsyncValue<QString> reloading = container.read(historyProvider);
+  QVERIFY(reloading.isRefreshing());
+  QVERIFY(reloading.isReloading());
+  journal->pending.back()->resolve(QStringLiteral("b"));
+  QVERIFY(!container.read(historyProvider).isReloading());
+
+  container.invalidate(historyProvider);
+  const AsyncValue<QString> refreshing = container.read(historyProvider);
+  QVERIFY(refreshing.isRefreshing());
+  QVERIFY(!refreshing.isReloading());
+  journal->pending.back()->fail(std::make_exception_ptr(std::runtime_error("offline")));
+  QVERIFY(!container.read(historyProvider).isReloading());
 }
 
 void ContainerTest::reloadOnSelectedSum_data() {

@@ -1,7 +1,7 @@
 // The voicemail and feedback lists and the inbox over the test telephone system (in-process), the
 // clip player on a fake media stack: actions with the server's answer held back while the card or
-// the whole screen goes, the cached clips of messages that are gone, reloads that keep the list,
-// and the tabs with their counts.
+// the whole screen goes, the cached clips of messages that are gone, what each list shows while
+// it reloads or after a failed fetch, and the tabs with their counts.
 
 #include "core/audio/clip_player_provider.h"
 #include "core/audio/sound_providers.h"
@@ -204,7 +204,9 @@ class InboxListsTest : public QObject {
     QCOMPARE(model.mailboxOptions()->rows().at(1).label, QStringLiteral("1001 · Sara Ahmadi"));
   }
 
-  void serverEventsAndRefreshKeepTheLists() {
+  // Voicemail keeps its list through a server event's reload; feedback shows the loading mark
+  // until that reload ends.
+  void aServerEventKeepsTheVoicemailsAndReloadsTheFeedback() {
     Fixture f;
     VoicemailViewModel voicemail;
     FeedbackListModel feedback;
@@ -220,10 +222,37 @@ class InboxListsTest : public QObject {
     f.data.count(QStringLiteral("voicemail"));
     QTRY_COMPARE(f.data.phone.heldCount(), 2);
     QCOMPARE(voicemail.face(), VoicemailViewModel::Face::List);
-    QCOMPARE(feedback.face(), FeedbackListModel::Face::List);
+    QCOMPARE(feedback.face(), FeedbackListModel::Face::Loading);
+    QCOMPARE(feedback.rows()->rowCount(), 0);
     QCOMPARE(column(voicemail, "voicemailId").size(), 3);
     f.data.phone.releaseHeld();
     QTRY_COMPARE(column(voicemail, "voicemailId"), (QStringList{"vm-3", "vm-1", "vm-2", "vm-empty"}));
+    QTRY_COMPARE(feedback.face(), FeedbackListModel::Face::List);
+  }
+
+  // A refresh (pull-to-refresh, an action, the inbox's refresh) keeps the cards while it loads;
+  // a fetch that fails shows the error face, also over the cards it had.
+  void feedbackRefreshKeepsTheCardsAndAFailureShowsTheError() {
+    Fixture f;
+    FeedbackListModel feedback;
+    feedback.attach(f.c());
+    QTRY_COMPARE(feedback.face(), FeedbackListModel::Face::List);
+    const int cards = feedback.rows()->rowCount();
+    QVERIFY(cards > 0);
+
+    f.data.script(kFeedback, std::nullopt, 200, true);
+    feedback.retry();
+    QTRY_COMPARE(f.data.phone.heldCount(), 1);
+    QCOMPARE(feedback.face(), FeedbackListModel::Face::List);
+    QCOMPARE(feedback.rows()->rowCount(), cards);
+    f.data.phone.releaseHeld();
+    QVERIFY(f.data.waitSettled(feedbackProvider));
+
+    f.data.script(kFeedback, Json::object({{"error", "Feedback is down."}}), 500);
+    f.c().invalidate(feedbackProvider);
+    QTRY_COMPARE(feedback.face(), FeedbackListModel::Face::Failed);
+    QCOMPARE(feedback.rows()->rowCount(), 0);
+    QCOMPARE(feedback.errorText(), QStringLiteral("Feedback is down."));
   }
 
   void feedbackPlayMarksHeardAndFilters() {
