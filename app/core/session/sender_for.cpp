@@ -23,12 +23,14 @@ std::optional<CallBackSender> byPrefix(const QList<PhoneLine> &lines, const std:
 }
 
 std::optional<CallBackSender> byDid(const QList<PhoneLine> &lines, const QString &didDigits) {
+  // Each line's search ends at its first matching caller ID; one without digits (which every did
+  // ends with) gives nothing, and the next line is tried.
   for (const PhoneLine &line : lines) {
     for (const CallerId &id : line.callerIds) {
       const QString digits = CallerId::digits(id.number);
-      // A caller ID without digits would match every did; it must not hide a real match.
-      if (digits.isEmpty()) continue;
-      if (digits.endsWith(didDigits) || didDigits.endsWith(digits)) return CallBackSender{id, line.id};
+      if (!digits.endsWith(didDigits) && !didDigits.endsWith(digits)) continue;
+      if (!digits.isEmpty()) return CallBackSender{id, line.id};
+      break;
     }
   }
   return std::nullopt;

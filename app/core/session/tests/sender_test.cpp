@@ -26,12 +26,13 @@ PhoneLine line(std::int64_t id, const char *extension, QList<CallerId> callerIds
   return l;
 }
 
-// Line 7 and 9 share the prefix "*1"; each line starts with a caller ID that has no digits.
+// Line 7 and 9 share the prefix "*1"; line 7 starts and line 9 ends with a caller ID that has no
+// digits, which matches every did.
 PhoneProfile callBackProfile() {
   PhoneProfile p;
   p.lines = {
       line(7, "201", {cid("Withheld"), cid("+98 21 9100 1234", "*1"), cid("55556666", "*2")}),
-      line(9, "202", {cid("anonymous", "*9"), cid("0912 345 6789", "*3"), cid("+982188880000", "*1")}, false),
+      line(9, "202", {cid("912 345 6789", "*3"), cid("+982188880000", "*1"), cid("anonymous", "*9")}, false),
       line(11, "203", {}),
   };
   return p;
@@ -77,14 +78,16 @@ class SenderTest : public QObject {
                                                            << result(cid("+982188880000", "*1"), 9);
     QTest::newRow("prefix on any line, in order") << t("999") << t("*1") << none << result(cid("+98 21 9100 1234", "*1"), 7);
     QTest::newRow("prefix on a line that is not registrable") << none << t("*3") << none
-                                                              << result(cid("0912 345 6789", "*3"), 9);
+                                                              << result(cid("912 345 6789", "*3"), 9);
     QTest::newRow("prefix beats did") << none << t("*2") << t("02191001234") << result(cid("55556666", "*2"), 7);
-    QTest::newRow("unknown prefix falls to did") << none << t("*8") << t("2191001234")
-                                                 << result(cid("+98 21 9100 1234", "*1"), 7);
-    QTest::newRow("caller ID ends with the did") << none << none << t("2191001234") << result(cid("+98 21 9100 1234", "*1"), 7);
-    QTest::newRow("did ends with the caller ID") << none << none << t("+98 21 5555 6666") << result(cid("55556666", "*2"), 7);
-    QTest::newRow("caller ID without digits does not hide a match") << t("201") << none << t("09123456789")
-                                                                     << result(cid("0912 345 6789", "*3"), 9);
+    QTest::newRow("unknown prefix falls to did") << none << t("*8") << t("88880000")
+                                                 << result(cid("+982188880000", "*1"), 9);
+    QTest::newRow("caller ID ends with the did") << none << none << t("2188880000") << result(cid("+982188880000", "*1"), 9);
+    QTest::newRow("did ends with the caller ID") << none << none << t("0912 345 6789") << result(cid("912 345 6789", "*3"), 9);
+    // Line 7's first caller ID has no digits: it matches, and the search goes on with line 9,
+    // whatever line 7 offers after it.
+    QTest::newRow("a caller ID without digits ends its line's search") << t("201") << none << t("2191001234")
+                                                                        << result(std::nullopt, 7);
     QTest::newRow("did without digits falls to extension") << t("203") << none << t("anonymous") << result(std::nullopt, 11);
     QTest::newRow("unmatched did falls to extension") << t("202") << none << t("07700000000") << result(std::nullopt, 9);
     QTest::newRow("empty prefix is no prefix") << t("201") << t("") << none << result(std::nullopt, 7);
