@@ -52,7 +52,7 @@ DirectoryModel::DirectoryModel(QObject *parent)
 void DirectoryModel::attached(state::Container &container) {
   watch(sessionProvider, [this](const state::AsyncValue<std::optional<PhoneSession>> &value) {
     const auto *session = value.valueOrNull();
-    ownExtensions_ = session && *session ? (*session)->ownExtensions() : QSet<QString>();
+    ownExtension_ = session && *session ? (*session)->extension() : QString();
     refresh();
   });
   watch(directoryProvider, [this](const state::AsyncValue<DirectoryResult> &value) {
@@ -81,7 +81,7 @@ void DirectoryModel::refresh() {
   if (directory) {
     state::Container *c = container();
     const QDateTime now = c ? c->read(clockProvider)->now() : QDateTime::currentDateTime();
-    rows_.setRows(directoryRows(*directory, ownExtensions_, query_, now, QTimeZone::systemTimeZone()));
+    rows_.setRows(directoryRows(*directory, ownExtension_, query_, now, QTimeZone::systemTimeZone()));
     face_ = rows_.rowCount() == 0 ? Face::Empty : Face::List;
     failure_.clear();
   } else {

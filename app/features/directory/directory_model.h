@@ -60,7 +60,7 @@ class DirectoryModel : public state::ViewModel {
   void refresh();
 
   state::AsyncValue<DirectoryResult> directory_;
-  QSet<QString> ownExtensions_;
+  QString ownExtension_;
   QString query_;
   QString failure_;
   RowList<DirectoryRow> rows_;

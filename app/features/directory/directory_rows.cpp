@@ -13,11 +13,12 @@ bool matchesDirectoryQuery(const Colleague &colleague, const QString &query) {
          toLatinDigits(colleague.extension).contains(needle);
 }
 
-QList<DirectoryRow> directoryRows(const DirectoryResult &directory, const QSet<QString> &ownExtensions,
+QList<DirectoryRow> directoryRows(const DirectoryResult &directory, const QString &ownExtension,
                                   const QString &query, const QDateTime &now, const QTimeZone &zone) {
   QList<DirectoryRow> rows;
   for (const Colleague &colleague : directory.people) {
-    if (ownExtensions.contains(colleague.extension) || !matchesDirectoryQuery(colleague, query)) continue;
+    const bool own = !ownExtension.isEmpty() && colleague.extension == ownExtension;
+    if (own || !matchesDirectoryQuery(colleague, query)) continue;
     QString subtitle = tavu::tr(tavu::uiText(QStringLiteral("Ext. ")) + colleague.extension);
     const QString presence = directory.live ? presenceText(colleague, now, zone) : QString();
     if (!presence.isEmpty()) subtitle += textJoiner() + presence;

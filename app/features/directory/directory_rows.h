@@ -1,11 +1,10 @@
 #pragma once
-// The rows of the directory screen: the colleagues in the server's order without the user's own
-// lines, narrowed by the search text, each with what its row shows.
+// The rows of the directory screen: the colleagues in the server's order without the session's
+// own extension, narrowed by the search text, each with what its row shows.
 
 #include "core/api/tavu_api.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 #include <QTimeZone>
 
@@ -29,9 +28,9 @@ struct DirectoryRow {
   bool operator==(const DirectoryRow &) const = default;
 };
 
-// The rows of `directory` without any colleague on one of `ownExtensions`, matching `query`;
-// presence lines relative to `now` in `zone`.
-QList<DirectoryRow> directoryRows(const DirectoryResult &directory, const QSet<QString> &ownExtensions,
+// The rows of `directory` without the colleague on `ownExtension` (none while empty), matching
+// `query`; presence lines relative to `now` in `zone`. The user's other lines stay listed.
+QList<DirectoryRow> directoryRows(const DirectoryResult &directory, const QString &ownExtension,
                                   const QString &query, const QDateTime &now, const QTimeZone &zone);
 
 }  // namespace tavu

@@ -1,7 +1,7 @@
 // The directory screen's view-model against the test telephone system: the faces of a first
-// load, a failure and an empty directory or search; the user's own lines left out; a presence
-// change from the server replacing the rows without blanking them (answers held back, events on
-// a manual clock); a failed reload keeping them; the search shortcut's focus request.
+// load, a failure and an empty directory or search; the session's own extension left out; a
+// presence change from the server replacing the rows without blanking them (answers held back,
+// events on a manual clock); a failed reload keeping them; the search shortcut's focus request.
 
 #include "core/api/event_topics.h"
 #include "core/data/directory_provider.h"
@@ -69,13 +69,14 @@ class DirectoryModelTest : public QObject {
     f.reset();
   }
 
-  void listsTheColleaguesWithoutEveryOwnLine() {
+  void listsTheColleaguesWithoutTheOwnExtension() {
     f->signIn();
     f->script(kDirectory, directoryWithOwnLines());
     makeModel();
     QCOMPARE(model->face(), DirectoryModel::Face::Loading);
     QVERIFY(waitFace(DirectoryModel::Face::List));
-    QCOMPARE(extensions(), (QStringList{QStringLiteral("1003"), QStringLiteral("1004"), QStringLiteral("1005")}));
+    // The session's extension is the first line's; the user's second line is a colleague's row.
+    QCOMPARE(extensions(), (QStringList{QStringLiteral("1003"), QStringLiteral("1004"), QStringLiteral("1005"), QStringLiteral("1002")}));
     QCOMPARE(cell(0, "displayName").toString(), QStringLiteral("Reza Karimi"));
     QCOMPARE(cell(0, "username").toString(), QStringLiteral("reza"));
     QCOMPARE(cell(0, "presence").toString(), QStringLiteral("available"));
@@ -87,7 +88,7 @@ class DirectoryModelTest : public QObject {
     QCOMPARE(model->query(), QStringLiteral("mina"));
     QCOMPARE(extensions(), QStringList{QStringLiteral("1004")});
     model->setQuery(QStringLiteral("\u06F1\u06F0\u06F0"));
-    QCOMPARE(extensions().size(), 3);
+    QCOMPARE(extensions().size(), 4);
   }
 
   // A colleague's new status comes with the server's event: the rows stay while the directory

@@ -1,5 +1,5 @@
 // The directory's rows: the search (names in any case and place, extensions, Persian and
-// Arabic-Indic digits on either side), the user's own lines left out, and each row's subtitle and
+// Arabic-Indic digits on either side), the session's own extension left out and the user's other line kept, and each row's subtitle and
 // dot by the directory's liveness and the colleague's presence.
 
 #include "features/directory/directory_rows.h"
@@ -36,7 +36,8 @@ DirectoryResult office() {
            colleague(QStringLiteral("2107"), QStringLiteral("Desk \u06F7"), Presence::offline)}};
 }
 
-const QSet<QString> kOwn = {QStringLiteral("1001"), QStringLiteral("1002")};
+// The session's own extension; 1002 is the user's second line.
+const QString kOwn = QStringLiteral("1001");
 
 QStringList extensionsOf(const QList<DirectoryRow> &rows) {
   QStringList out;
@@ -50,27 +51,28 @@ class DirectoryRowsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void searchFindsNamesAndExtensionsWithoutTheOwnLines_data() {
+  void searchFindsNamesAndExtensionsWithoutTheOwnExtension_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("found");
-    const QStringList everyone = {QStringLiteral("1003"), QStringLiteral("1004"), QStringLiteral("2107")};
-    QTest::newRow("no search: every colleague in order, no own line") << QString() << everyone;
+    const QStringList everyone = {QStringLiteral("1003"), QStringLiteral("1002"), QStringLiteral("1004"), QStringLiteral("2107")};
+    QTest::newRow("no search: every colleague in order, not the own extension") << QString() << everyone;
     QTest::newRow("first name, lower case") << QStringLiteral("reza") << QStringList{QStringLiteral("1003")};
     QTest::newRow("last name, upper case") << QStringLiteral("ROSTAMI") << QStringList{QStringLiteral("1004")};
     QTest::newRow("inside a name") << QStringLiteral("ost") << QStringList{QStringLiteral("1004")};
-    QTest::newRow("the own name matches no own line") << QStringLiteral("sara") << QStringList();
+    QTest::newRow("the own name finds only the other line") << QStringLiteral("sara") << QStringList{QStringLiteral("1002")};
     QTest::newRow("digits inside extensions")
-        << QStringLiteral("100") << QStringList{QStringLiteral("1003"), QStringLiteral("1004")};
-    QTest::newRow("Persian digits")
-        << QStringLiteral("\u06F1\u06F0\u06F0") << QStringList{QStringLiteral("1003"), QStringLiteral("1004")};
+        << QStringLiteral("100") << QStringList{QStringLiteral("1003"), QStringLiteral("1002"), QStringLiteral("1004")};
+    QTest::newRow("Persian digits") << QStringLiteral("\u06F1\u06F0\u06F0")
+                                    << QStringList{QStringLiteral("1003"), QStringLiteral("1002"), QStringLiteral("1004")};
     QTest::newRow("Persian digits of one extension")
         << QStringLiteral("\u06F1\u06F0\u06F0\u06F4") << QStringList{QStringLiteral("1004")};
     QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0660\u0660\u0663") << QStringList{QStringLiteral("1003")};
     QTest::newRow("an ASCII digit finds a Persian one in a name") << QStringLiteral("7") << QStringList{QStringLiteral("2107")};
-    QTest::newRow("an own extension finds nothing") << QStringLiteral("1002") << QStringList();
+    QTest::newRow("the own extension finds nothing") << QStringLiteral("1001") << QStringList();
+    QTest::newRow("the user's other line is found") << QStringLiteral("1002") << QStringList{QStringLiteral("1002")};
     QTest::newRow("no hit") << QStringLiteral("zz") << QStringList();
   }
-  void searchFindsNamesAndExtensionsWithoutTheOwnLines() {
+  void searchFindsNamesAndExtensionsWithoutTheOwnExtension() {
     QFETCH(QString, query);
     QFETCH(QStringList, found);
     QCOMPARE(extensionsOf(directoryRows(office(), kOwn, query, kNow, kZone)), found);
