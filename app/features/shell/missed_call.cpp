@@ -30,8 +30,7 @@ bool incomingRinging(const std::optional<CallInfo> &call) {
 std::optional<CallInfo> missedByCallerGivingUp(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
   if (!incomingRinging(previous) || !next || next->id != previous->id || next->phase != CallPhase::ended)
     return std::nullopt;
-  if (next->endReason.value_or(QString()).compare(QLatin1String("Canceled"), Qt::CaseInsensitive) != 0)
-    return std::nullopt;
+  if (next->endReason.value_or(QString()) != QLatin1String("Canceled")) return std::nullopt;
   return next;
 }
 
@@ -60,7 +59,7 @@ QString missedCallText(const QList<Colleague> &directory, const CallInfo &call) 
   return name == call.remoteNumber ? name : name + QStringLiteral(" · ") + call.remoteNumber;
 }
 
-QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallInfo call, QDateTime ringStart) {
+QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallInfo call, QDateTime now) {
   if (!session || !session->api) co_return false;
   HistoryResult history;
   try {
@@ -72,8 +71,7 @@ QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallI
     qCInfo(lcMissed) << "history not read, so no colleague answered";
     co_return false;
   }
-  co_return colleagueAnswered(history.calls, call.remoteNumber,
-                              ringStart.addSecs(-MissedCallCheck::kAnsweredWithin.count()));
+  co_return colleagueAnswered(history.calls, call.remoteNumber, now.addSecs(-MissedCallCheck::kAnsweredWithin.count()));
 }
 
 MissedCallCheck::MissedCallCheck(state::Container &container, platform::Notifications &notifications)
@@ -94,27 +92,22 @@ MissedCallCheck::MissedCallCheck(state::Container &container, platform::Notifica
 }
 
 void MissedCallCheck::onCall(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next) {
-  const std::shared_ptr<Clock> clock = container_.read(clockProvider);
-  if (incomingRinging(next) && !ringStarts_.contains(next->id)) ringStarts_.insert(next->id, clock->now());
   const std::optional<CallInfo> missed = missedByCallerGivingUp(previous, next);
-  const QDateTime ringStart = previous ? ringStarts_.value(previous->id, clock->now()) : QDateTime();
-  if (previous && !(next && next->id == previous->id && incomingRinging(next))) ringStarts_.remove(previous->id);
   if (!missed) return;
-
-  clock->after(kSettle, this, [this, call = *missed, ringStart] {
+  container_.read(clockProvider)->after(kSettle, this, [this, call = *missed] {
     detachTask(lcMissed, "missed-call notification failed", this,
-               [call, ringStart](MissedCallCheck &check) { return check.notifyUnlessAnswered(call, ringStart); });
+               [call](MissedCallCheck &check) { return check.notifyUnlessAnswered(call); });
   });
 }
 
-QCoro::Task<> MissedCallCheck::notifyUnlessAnswered(CallInfo call, QDateTime ringStart) {
+QCoro::Task<> MissedCallCheck::notifyUnlessAnswered(CallInfo call) {
   QPointer<MissedCallCheck> self(this);
   const state::AsyncValue<std::optional<PhoneSession>> value = container_.read(sessionProvider);
   std::optional<PhoneSession> session;
   if (value.hasValue()) session = value.value();
   // The task is made before it is awaited: GCC 12 destroys an argument made inside a co_await
   // expression twice.
-  QCoro::Task<bool> asking = answeredByColleague(std::move(session), call, ringStart);
+  QCoro::Task<bool> asking = answeredByColleague(std::move(session), call, container_.read(clockProvider)->now());
   const bool answered = co_await std::move(asking);
   if (!self || answered) co_return;
 

@@ -23,7 +23,7 @@ struct Colleague;
 
 // The call that `next` ended, when the change from `previous` is one that may raise the
 // notification: the same incoming call, ringing before and now ended with the reason "Canceled"
-// (any case: servers and our own engine spell it differently).
+// exactly (the engine's name for a caller who hung up before anyone answered).
 std::optional<CallInfo> missedByCallerGivingUp(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next);
 
 // Whether the history records (the first page of the call history) show a colleague who answered
@@ -38,12 +38,12 @@ QString lastTenDigits(const QString &number);
 QString missedCallText(const QList<Colleague> &directory, const CallInfo &call);
 
 // Whether the server's call history shows that a colleague answered an inbound call of this
-// caller in the 120 s before the call began to ring, or since. Without a session, or when the
-// history cannot be fetched or read, false.
-QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallInfo call, QDateTime ringStart);
+// caller that started in the last 120 s before `now`. Without a session, or when the history
+// cannot be fetched or read, false.
+QCoro::Task<bool> answeredByColleague(std::optional<PhoneSession> session, CallInfo call, QDateTime now);
 
-// Follows the current call (the desktop shell hands it every change), remembers when each
-// incoming call began to ring, and runs the check 2 s after such a call was missed.
+// Follows the current call (the desktop shell hands it every change) and runs the check 2 s after
+// an incoming call was missed.
 class MissedCallCheck : public QObject {
   Q_OBJECT
  public:
@@ -55,12 +55,11 @@ class MissedCallCheck : public QObject {
   void onCall(const std::optional<CallInfo> &previous, const std::optional<CallInfo> &next);
 
  private:
-  QCoro::Task<> notifyUnlessAnswered(CallInfo call, QDateTime ringStart);
+  QCoro::Task<> notifyUnlessAnswered(CallInfo call);
   void openHistory();
 
   state::Container &container_;
   platform::Notifications &notifications_;
-  QHash<QString, QDateTime> ringStarts_;              // call id → when it began to ring
   QHash<platform::NotificationId, CallInfo> shown_;  // our notifications still up
 };
 
