@@ -47,7 +47,7 @@ class PhonePanelModel : public state::ViewModel {
   CallViewModel *callModel() const { return current_.model(); }
   bool ended() const { return current_.ended(); }
   bool canCall() const { return callingPossible(status_, lines_, sender_); }
-  QString statusText() const { return padStatusText(status_, lines_, sender_); }
+  QString statusText() const { return padStatusText(status_); }
   QStringList history() const { return history_; }
   DialController *controller() const { return controller_; }
   bool handheld() const { return !isDesktop(); }

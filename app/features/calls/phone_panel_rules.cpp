@@ -20,11 +20,8 @@ bool callingPossible(const SipStatus &status, const QList<LineRegistration> &lin
   return false;
 }
 
-QString padStatusText(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender) {
-  const RegistrationStatus deciding = senderLineDecides(lines, sender)
-                                          ? status.lines.value(sender->line.id, RegistrationStatus::unregistered)
-                                          : status.registration;
-  if (deciding != RegistrationStatus::failed)
+QString padStatusText(const SipStatus &status) {
+  if (status.registration != RegistrationStatus::failed)
     return tavu::uiText(QStringLiteral("Connecting to your phone system…"));
   const QString notRegistered = tavu::uiText(QStringLiteral("Not registered"));
   if (!status.error || status.error->isEmpty()) return notRegistered;

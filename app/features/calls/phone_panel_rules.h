@@ -21,10 +21,10 @@ namespace tavu {
 bool callingPossible(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender);
 
 // The English text the pad shows while it may not call: "Not registered", with the status's error
-// in parentheses when it has one, once registration failed; else "Connecting to your phone system…".
-// The registration that decides is the one that decides whether the pad may call: with several
-// lines and a sender, that of the sender's line.
-QString padStatusText(const SipStatus &status, const QList<LineRegistration> &lines, const std::optional<Sender> &sender);
+// in parentheses when it has one, once the registration as a whole failed; else "Connecting to
+// your phone system…". So with the active line failed and another registered, the pad says it is
+// connecting.
+QString padStatusText(const SipStatus &status);
 
 // The display name of the first colleague whose extension is the call's remote number; else the
 // name of the device's contact for that number (the desktop has none).

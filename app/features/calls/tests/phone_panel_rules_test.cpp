@@ -43,10 +43,11 @@ class PhonePanelRulesTest : public QObject {
     const QString none;
     const int registered = int(RegistrationStatus::registered), failed = int(RegistrationStatus::failed),
               registering = int(RegistrationStatus::registering);
+    // The text follows the registration as a whole; it shows only while the pad may not call.
     QTest::newRow("two lines, the active one registered, the other failed")
-        << failed << "Forbidden" << 2 << true << 1 << true << "Connecting to your phone system…";
+        << failed << "Forbidden" << 2 << true << 1 << true << "Not registered (Forbidden)";
     QTest::newRow("two lines, the active one failed, the other registered")
-        << registered << none << 2 << false << 1 << false << "Not registered";
+        << registered << none << 2 << false << 1 << false << "Connecting to your phone system…";
     QTest::newRow("the active one failed and so did the whole")
         << failed << "Forbidden" << 2 << false << 1 << false << "Not registered (Forbidden)";
     QTest::newRow("failed without an error text") << failed << none << 1 << false << 1 << false << "Not registered";
@@ -79,7 +80,7 @@ class PhonePanelRulesTest : public QObject {
     std::optional<Sender> sender;
     if (senderLine) sender = Sender{line(senderLine), std::nullopt};
     QCOMPARE(callingPossible(status, entries, sender), possible);
-    QCOMPARE(padStatusText(status, entries, sender), text);
+    QCOMPARE(padStatusText(status), text);
   }
 
   void colleagueName_data() {
