@@ -165,6 +165,7 @@ TavuTheme tavuTheme(Brightness brightness) {
   k.callAnswer = argb(0xFF13804A);
   k.callHangUp = argb(0xFFD23B3B);
   k.callRinging = argb(0xFFFFB43A);
+  k.lineReady = argb(0xFF13804A);
   k.photoScrim = argb(0x8C000000);
   k.photoInk = Qt::white;
   k.photoRemove = argb(0xFFD23B3B);

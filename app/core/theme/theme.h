@@ -136,6 +136,7 @@ struct ComponentTheme {
   Q_PROPERTY(QColor callAnswer MEMBER callAnswer)
   Q_PROPERTY(QColor callHangUp MEMBER callHangUp)
   Q_PROPERTY(QColor callRinging MEMBER callRinging)
+  Q_PROPERTY(QColor lineReady MEMBER lineReady)
   Q_PROPERTY(QColor photoScrim MEMBER photoScrim)
   Q_PROPERTY(QColor photoInk MEMBER photoInk)
   Q_PROPERTY(QColor photoRemove MEMBER photoRemove)
@@ -167,6 +168,7 @@ struct ComponentTheme {
   QColor toastBackground, toastText;  // the same in both variants
   QColor callAnswer, callHangUp;       // the call screen's green and red buttons, in both variants
   QColor callRinging;                  // the amber of an incoming call that rings, in both variants
+  QColor lineReady;                    // the dot of a registered line, in both variants
   // The profile photo's control: the dark circle over the photo, its icons, the remove badge.
   QColor photoScrim, photoInk, photoRemove;
 };

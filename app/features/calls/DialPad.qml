@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as C
 import Tavu.CallUi
 import Tavu.Calls
 import Tavu.L10n as L
@@ -88,7 +87,7 @@ Column {
 
         CallButton {
             objectName: "callButton"
-            color: Theme.success
+            color: Theme.components.callAnswer
             iconName: "call"
             tooltip: pad.callTooltip
             pressAction: pad.callEnabled ? () => pad.call() : null
@@ -110,10 +109,7 @@ Column {
                 Accessible.name: L.L10n.tr("Delete", L.L10n.revision)
                 onTapped: pad.backspace()
                 onHeld: pad.clear()
-                // Shown on hover only after a long rest, so that it never covers a long press.
-                C.ToolTip.visible: deleteKey.hovered && !deleteKey.pressed
-                C.ToolTip.delay: 1500
-                C.ToolTip.text: L.L10n.tr("Delete", L.L10n.revision)
+                // No tooltip pops up on its own: it would take the long press that clears.
 
                 background: Rectangle {
                     radius: width / 2

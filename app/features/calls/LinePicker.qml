@@ -23,7 +23,7 @@ Item {
         width: Theme.sizes.registrationDot
         height: width
         radius: width / 2
-        color: registered ? Theme.success : Theme.colors.outline
+        color: registered ? Theme.components.lineReady : Theme.colors.outline
     }
 
     C.AbstractButton {

@@ -281,7 +281,7 @@ C.Popup {
                                 value: line.value
                                 trailing: Rectangle {
                                     width: Theme.sizes.statusDot; height: width; radius: width / 2
-                                    color: line.registered ? Theme.success : Theme.colors.outline
+                                    color: line.registered ? Theme.components.lineReady : Theme.colors.outline
                                 }
                             }
                         }

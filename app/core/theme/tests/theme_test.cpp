@@ -142,6 +142,16 @@ class ThemeTest : public QObject {
     QCOMPARE(tavu::tavuTheme(Brightness::dark).components.textButtonForeground.rgba(), argb(0xFF83BEF1).rgba());
   }
 
+  // The call buttons and the dots of registered lines keep one green in both variants; the
+  // palette's success green of the dark variant is for the call buttons of lists only.
+  void callGreenIsTheSameInBothVariants() {
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+      const tavu::ComponentTheme k = tavu::tavuTheme(brightness).components;
+      QCOMPARE(k.callAnswer.rgba(), argb(0xFF13804A).rgba());
+      QCOMPARE(k.lineReady.rgba(), argb(0xFF13804A).rgba());
+    }
+  }
+
   void typeScaleByLanguage_data() {
     QTest::addColumn<tavu::AppLanguage>("language");
     QTest::addColumn<QString>("heading");

@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QQmlEngine>
 #include <QTest>
 
 namespace tavu {
@@ -115,6 +116,23 @@ class DialPadQmlTest : public QObject {
     QTRY_COMPARE(text(), QString());
     release(key);
     QVERIFY(!deleteKey->isVisible());
+  }
+
+  // The delete key's tooltip never pops up on its own: resting on the key shows none, however
+  // long (the shared tooltip of the scene stays unmade or hidden).
+  void deleteKeyShowsNoTooltipOnItsOwn() {
+    scene->click(scene->find(QStringLiteral("key_1")));
+    // Hover as on a desktop with a mouse (the offscreen platform reports no hover effects).
+    QQuickItem *deleteKey = scene->find(QStringLiteral("deleteKey"));
+    deleteKey->setProperty("hoverEnabled", true);
+    QTest::mouseMove(&scene->view(), QPoint(1, 1));
+    QTest::mouseMove(&scene->view(), at(QStringLiteral("deleteKey")));
+    QTRY_VERIFY(deleteKey->property("hovered").toBool());
+    const auto tooltipShown = [&] {
+      auto *tip = qvariant_cast<QObject *>(scene->view().engine()->property("_q_QQuickToolTip"));
+      return tip && tip->property("visible").toBool();
+    };
+    QVERIFY(!QTest::qWaitFor(tooltipShown, 2500));
   }
 
   // A screen reader's press types a key, as a tap does, and presses Call.
