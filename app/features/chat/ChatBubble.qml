@@ -85,12 +85,14 @@ Item {
         anchors.right: root.mine ? parent.right : undefined
         anchors.rightMargin: WindowChrome.gutter
         width: Math.min(root.maxBubbleWidth,
-                        Math.max(name.visible ? name.implicitWidth : 0, Math.ceil(bodyWidth.advanceWidth) + 1, timeLine.width)
+                        Math.max(name.visible ? name.implicitWidth : 0, Math.ceil(bodyWidth.implicitWidth) + 1, timeLine.width)
                         + 2 * Theme.sizes.chatBubblePadding)
 
-        // The body unwrapped on one line: the bubble is as wide as that, up to its limit.
-        TextMetrics {
+        // The body laid out unwrapped: the bubble is as wide as its widest line, up to its limit.
+        Text {
             id: bodyWidth
+            visible: false
+            textFormat: Text.PlainText
             font: bodyText.font
             text: root.body
         }

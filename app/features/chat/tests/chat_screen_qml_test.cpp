@@ -30,6 +30,24 @@ Rectangle {
 }
 )";
 
+// Two bubbles of another colleague's messages: the first body is the second's line and a short
+// one under it.
+const QByteArray kBubbles = R"(
+import QtQuick
+import Tavu.Chat
+Column {
+    component Message: ChatBubble {
+        width: 600
+        isDay: false; dayText: ""; messageId: 1; mine: false; firstInRun: true; lastInRun: true
+        lastOfMine: false; senderName: "Reza"; showName: false; tint: "blue"; clock: "10:00"; tick: 0
+        allRead: false; statusText: ""; statusAction: false; avatarShown: false; avatarUsername: "reza"
+        avatarVersion: 0
+    }
+    Message { objectName: "twoLines"; body: "Are you coming to the meeting?\nyes" }
+    Message { objectName: "oneLine"; body: "Are you coming to the meeting?" }
+}
+)";
+
 }  // namespace
 
 class ChatScreenQmlTest : public QObject {
@@ -52,6 +70,18 @@ class ChatScreenQmlTest : public QObject {
   void cleanup() {
     scene.reset();
     f.reset();
+  }
+
+  // A bubble is as wide as its widest line, not as the body laid out on one line.
+  void aBubbleIsAsWideAsItsWidestLine() {
+    scene = std::make_unique<QuickScene>(QSize{600, 300});
+    QVERIFY(scene->load(kBubbles));
+    auto *twoLines = QuickScene::findUnder(scene->find(QStringLiteral("twoLines")), QStringLiteral("chatBubble"));
+    auto *oneLine = QuickScene::findUnder(scene->find(QStringLiteral("oneLine")), QStringLiteral("chatBubble"));
+    QVERIFY(twoLines && oneLine);
+    QVERIFY(oneLine->width() < 0.78 * 600);
+    QCOMPARE(twoLines->width(), oneLine->width());
+    QVERIFY(twoLines->height() > oneLine->height());
   }
 
   void thePageGoesAfterAReplyInAnOpenConversation() {
