@@ -2,7 +2,8 @@
 ; %LOCALAPPDATA%\Programs\Tavu, a Start-menu entry and an uninstaller listed under Apps.
 ; package.sh passes VERSION, SOURCE_DIR (the program folder), OUT_FILE and ICON.
 ; Silent: TavuSetup-<version>.exe /S [/D=<folder>]; uninstall.exe /S.
-Unicode true
+; The program is x64 only, and so is its installer.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

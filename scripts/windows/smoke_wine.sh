@@ -73,7 +73,9 @@ wait_until 900 visible_window || fail "no window 'Tavu' within 90 s"
 wait_until 300 grep -q 'tavu.root: screen: connect' "$log" || fail "the connect screen was not shown"
 sleep 3  # the screen's first frames and cross-fade
 import -window root "$artefacts/smoke_wine_connect.png"
-colours="$(convert "$artefacts/smoke_wine_connect.png" -format %k info:)"
+# The window alone: a view that never drew leaves it one flat colour.
+import -window "$window" "$work/window.png"
+colours="$(convert "$work/window.png" -format %k info:)"
 (( colours > 200 )) || fail "the window looks blank ($colours colours)"
 echo "window 'Tavu' $(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}') shows the connect screen ($colours colours)"
 

@@ -132,13 +132,20 @@ void HostWindowManager::applyStates() {
   win32::setAlwaysOnTop(topLevel(), alwaysOnTop_);
 }
 
+void HostWindowManager::showView() {
+  // The view draws only once Qt itself has shown it, inside the host's window.
+  if (view_ && !view_->isVisible()) view_->show();
+}
+
 void HostWindowManager::show() {
   if (!isVisible()) applyStates();
+  showView();
   ShowWindow(topLevel(), SW_SHOW);
 }
 
 void HostWindowManager::showInactive() {
   if (!isVisible()) applyStates();
+  showView();
   win32::showWithoutActivation(topLevel());
 }
 

@@ -61,6 +61,7 @@ class HostWindowManager : public WindowManager {
   // Outer (frame) rectangle of the window for a client rectangle in physical pixels.
   RECT frameFor(const RECT &client) const;
   void applyStates();
+  void showView();
   void emitQueued(void (HostWindowManager::*signal)());
 
   QPointer<QQuickWindow> view_;
