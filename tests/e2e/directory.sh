@@ -47,7 +47,7 @@ focus_app || fail "no window"
 xdotool windowsize --sync "$(app_window)" 1280 800 >/dev/null 2>&1 || xdotool windowsize "$(app_window)" 1280 800
 log_mark
 press Contacts
-shows "list (3)" || fail "the directory does not list three colleagues"
+shows "list (4)" || fail "the directory does not list three colleagues and the second line of the user"
 row "Reza Karimi" "1003 · Available" || fail "no available Reza Karimi"
 row "Mina Rostami" "1004 · Busy" || fail "no busy Mina Rostami"
 row "Transfer target" "1005 · Last seen .*" || fail "no offline Transfer target"
@@ -84,7 +84,7 @@ shoot directory_4_no_matches
 log_mark
 ui focus "Search by name or extension" >/dev/null || fail "the search box lost its name"
 xdotool key ctrl+a BackSpace
-shows "list (3)" || fail "clearing the search does not bring the list back"
+shows "list (4)" || fail "clearing the search does not bring the list back"
 
 # 4. The call button of Reza's row rings the probe.
 press "Call Reza Karimi"
@@ -103,7 +103,7 @@ start_app "$log"
 wait_for_log "$log" 'tavu.home: section: recents' || fail "no home shell after the restart"
 focus_app || fail "no window"
 press "مخاطبان"
-shows "list (3)" || fail "the Persian directory does not list three colleagues"
+shows "list (4)" || fail "the Persian directory does not list three colleagues and the second line"
 shoot directory_6_persian
 close_app || fail "the program did not quit"
 echo "directory passed"
