@@ -94,7 +94,6 @@ void HostWindowManager::setResizable(bool resizable) {
     minimumSize_ = QSize();
     maximumSize_ = QSize();
   }
-  resizable_ = resizable;
 }
 
 void HostWindowManager::center() {

@@ -67,7 +67,6 @@ class HostWindowManager : public WindowManager {
   QPointer<QQuickWindow> view_;
   QSize minimumSize_;
   QSize maximumSize_;
-  bool resizable_ = true;
   bool titleBarHidden_ = false;
   bool preventClose_ = false;
   bool destroying_ = false;
