@@ -51,7 +51,7 @@ shows "list (4)" || fail "the directory does not list three colleagues and the s
 row "Reza Karimi" "1003 · Available" || fail "no available Reza Karimi"
 row "Mina Rostami" "1004 · Busy" || fail "no busy Mina Rostami"
 row "Transfer target" "1005 · Last seen .*" || fail "no offline Transfer target"
-absent "Reception desk, .*" || fail "the user's second line is listed"
+row "Reception desk" "1002 · .*" || fail "the user's second line, not the session's own extension, is missing"
 absent "Sara Ahmadi, Ext.*" || fail "the user's first line is listed"
 shoot directory_1_list
 
