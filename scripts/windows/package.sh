@@ -87,7 +87,7 @@ system_dll() {
     setupapi.dll|shcore.dll|shell32.dll|shlwapi.dll|user32.dll|userenv.dll|usp10.dll|uxtheme.dll|\
     version.dll|winhttp.dll|wininet.dll|winmm.dll|winspool.drv|wldap32.dll|ws2_32.dll|wtsapi32.dll|\
     dbghelp.dll|dxva2.dll|evr.dll|mfuuid.dll|strmiids.dll|wmcodecdspuuid.dll|mmdevapi.dll|\
-    glu32.dll|ole32.dll|credui.dll|wevtapi.dll|msacm32.dll|winusb.dll) return 0 ;;
+    glu32.dll|credui.dll|wevtapi.dll|msacm32.dll|winusb.dll) return 0 ;;
   esac
   return 1
 }
